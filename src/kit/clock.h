@@ -1,0 +1,55 @@
+// Time of the emulated machine: the BIOS clock, delays, the CRT's vertical
+// retrace, and the one timeline on which everything the program sees happens.
+//
+// Emulated time is counted in nanoseconds from the start of the run. A
+// headless host advances it only when the program waits or polls; a window
+// host lets it follow the real clock. Every wait and every poll that finds
+// nothing new goes through here, so that host events are handled and a quit
+// request ends the program from wherever it is waiting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// BIOS clock ticks since midnight (1193180 / 65536 a second, back to 0 after
+// 1573040 ticks).
+long fg_getclock();
+void fg_waitfor(int ticks);
+// Delay units per clock tick; fits a signed 16-bit value.
+int fg_measure();
+
+// The display adapter's I/O ports; 0x3DA is the CRT status register with
+// bit 3 set during the vertical retrace.
+uint8_t inportb(uint16_t port);
+
+namespace kit {
+
+constexpr long kTicksPerDay = 1573040;
+constexpr int64_t kPitHz = 1193180;
+
+int64_t now_ns();
+void wait_until_ns(int64_t t_ns);
+void wait_ns(int64_t duration_ns);
+// A poll found nothing new: let a little emulated time pass.
+void poll_idle();
+
+// The refresh that began last (refresh 0 begins at time 0), and when one begins.
+int64_t current_refresh();
+int64_t refresh_start_ns(int64_t refresh);
+double refresh_hz();
+
+// Called at the start of every emulated refresh, in order, none skipped.
+using RefreshListener = std::function<void(int64_t refresh)>;
+void add_refresh_listener(RefreshListener listener);
+
+// The clock reads `ticks` at time 0.
+void set_clock_start(long ticks);
+
+// Ends the program through its normal exit path at the next wait or poll:
+// safe to call from a signal handler.
+void request_quit();
+bool quit_requested();
+// Thrown by waits and polls once a quit was requested; caught by main.
+struct QuitRequested {};
+
+}  // namespace kit

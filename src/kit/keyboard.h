@@ -1,0 +1,27 @@
+// The keyboard: the BIOS keystroke buffer for typed keys, and the kit's own
+// handler that keeps the held state of every key by PC scan code.
+#pragma once
+
+#include <cstdint>
+
+// Next keystroke without waiting: a character in `key`, or 0 and an
+// extended code in `aux`; both 0 when the buffer is empty.
+void fg_intkey(unsigned char* key, unsigned char* aux);
+// 1 installs the held-key handler, 0 removes it.
+void fg_kbinit(int state);
+// 1 while the key with that scan code is held; scan 0 means any key.
+int fg_kbtest(int scan);
+
+namespace kit {
+
+constexpr int kBiosBufferSize = 15;
+
+// Host side. A key went down or up (held-key table).
+void key_down(uint8_t scan);
+void key_up(uint8_t scan);
+// A keystroke for the BIOS buffer; dropped while the handler is installed
+// or when the buffer holds 15 keystrokes.
+void key_typed(uint8_t key, uint8_t aux);
+bool kb_handler_installed();
+
+}  // namespace kit

@@ -1,0 +1,20 @@
+// The emulated mouse driver (positions in screen pixels) and joystick buttons.
+#pragma once
+
+// -1 when there is no mouse, else its number of buttons.
+int fg_mouseini();
+void fg_mousevis(int state);
+// Position and button bits (1 left, 2 right).
+void fg_mousepos(int* x, int* y, int* buttons);
+void fg_mousemov(int x, int y);
+// Button bits of joystick n.
+int fg_button(int n);
+
+namespace kit {
+
+// Host side.
+void set_mouse_available(bool available);
+void mouse_motion(int dx, int dy);
+void mouse_button(int button, bool down);
+
+}  // namespace kit

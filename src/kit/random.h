@@ -1,0 +1,11 @@
+// The game's one pseudo-random generator: 15-bit values, 0 to 32767.
+#pragma once
+
+namespace kit {
+
+constexpr int kRandMax = 32767;
+
+void srand(unsigned seed);
+int rand();
+
+}  // namespace kit

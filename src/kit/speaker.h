@@ -1,0 +1,14 @@
+// The PC speaker: sound effects that play in the background on the sped-up
+// timer, and tunes in a music notation that play to their end.
+#pragma once
+
+#include <cstdint>
+
+// Plays (frequency in Hz, duration in sound clock units) pairs, ended by a
+// frequency below 18, `repetitions` times (negative: without end). Does
+// nothing when repetitions is 0 or an effect is already sounding.
+void fg_sounds(const int16_t* pairs, int repetitions);
+int fg_playing();
+void fg_hush();
+// Plays a tune and returns at its "$"; does nothing while an effect sounds.
+void fg_music(const char* text);
