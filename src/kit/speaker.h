@@ -12,3 +12,13 @@ int fg_playing();
 void fg_hush();
 // Plays a tune and returns at its "$"; does nothing while an effect sounds.
 void fg_music(const char* text);
+
+namespace kit {
+
+// Records everything the speaker plays from now on, on the emulated timeline,
+// and writes it as a 16-bit mono 48 kHz WAV file at finish_wav() (and at
+// exit). False when the file cannot be created.
+bool start_wav(const char* path);
+void finish_wav();
+
+}  // namespace kit

@@ -1,0 +1,4 @@
+// The fatal-error exit.
+#pragma once
+
+[[noreturn]] void Die(const char* message);

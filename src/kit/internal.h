@@ -1,0 +1,12 @@
+// Resets of the kit's modules, called by kit::reset() only.
+#pragma once
+
+namespace kit::detail {
+
+void reset_video();
+void reset_clock();
+void reset_keyboard();
+void reset_mouse();
+void reset_speaker();
+
+}  // namespace kit::detail
