@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "opening.h"
 #include "sprites.h"
 
 namespace {
@@ -26,10 +27,13 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : ".";
 
+  Canvas opening;
+  DrawOpeningScreen(opening);
   Canvas sheet;
   DrawSpriteSheet(sheet);
 
-  const bool ok = WriteFile(dir + "/brick1.dat", {}) && WriteFile(dir + "/brick2.dat", EncodeRuns(sheet)) &&
+  const bool ok = WriteFile(dir + "/brick1.dat", EncodeRuns(opening)) &&
+                  WriteFile(dir + "/brick2.dat", EncodeRuns(sheet)) &&
                   WriteFile(dir + "/brick4.dat", {});
   return ok ? 0 : 1;
 }

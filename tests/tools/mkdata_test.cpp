@@ -51,7 +51,7 @@ Picture Decode(const std::vector<uint8_t>& runs) {
 }
 
 TEST(Pictures, EachCoversTheScreenExactlyInTheStandardColours) {
-  for (const char* name : {"brick2.dat"}) {
+  for (const char* name : {"brick1.dat", "brick2.dat"}) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> runs = ReadDataFile(name);
     ASSERT_FALSE(runs.empty());
