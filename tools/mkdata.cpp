@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "effects.h"
 #include "opening.h"
 #include "sprites.h"
 
@@ -34,6 +35,6 @@ int main(int argc, char** argv) {
 
   const bool ok = WriteFile(dir + "/brick1.dat", EncodeRuns(opening)) &&
                   WriteFile(dir + "/brick2.dat", EncodeRuns(sheet)) &&
-                  WriteFile(dir + "/brick4.dat", {});
+                  WriteFile(dir + "/brick4.dat", EncodeEffects(GameEffects()));
   return ok ? 0 : 1;
 }

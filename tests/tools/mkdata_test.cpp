@@ -106,4 +106,46 @@ TEST_F(SpriteSheet, BricksAreWholeAndThenCrumbleAwayStepByStep) {
   }
 }
 
+struct EffectRecord {
+  int count;
+  int weight;
+  std::vector<int> frequencies;
+  std::vector<int> durations;
+};
+
+int Read16(const std::vector<uint8_t>& bytes, std::size_t at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8));
+}
+
+TEST(Effects, FourWellFormedRecordsFillTheFile) {
+  const std::vector<uint8_t> bytes = ReadDataFile("brick4.dat");
+  std::vector<EffectRecord> records;
+  std::size_t at = 0;
+  while (records.size() < 4 && at + 4 <= bytes.size()) {
+    EffectRecord record{Read16(bytes, at), Read16(bytes, at + 2), {}, {}};
+    at += 4;
+    ASSERT_GT(record.count, 0);
+    ASSERT_LE(at + 4 * static_cast<std::size_t>(record.count), bytes.size());
+    for (int k = 0; k < record.count; ++k, at += 4) {
+      record.frequencies.push_back(Read16(bytes, at));
+      record.durations.push_back(Read16(bytes, at + 2));
+    }
+    records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(at, bytes.size());
+  for (const EffectRecord& record : records) {
+    // A frequency below 18 would end the pass early; a tone of no length is never heard.
+    for (int f : record.frequencies) EXPECT_GE(f, 18);
+    for (int d : record.durations) EXPECT_GT(d, 0);
+  }
+  const EffectRecord& paddle = records[0];
+  const EffectRecord& brick = records[1];
+  const EffectRecord& dissolve = records[2];
+  const EffectRecord& bell = records[3];
+  EXPECT_GT(brick.weight, paddle.weight);
+  EXPECT_GT(dissolve.weight, paddle.weight);
+  EXPECT_GT(bell.weight, paddle.weight);
+}
+
 }  // namespace
