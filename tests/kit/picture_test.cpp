@@ -144,6 +144,19 @@ TEST_F(Picture, MissingFileOrDirectoryDrawsNothing) {
   EXPECT_EQ(count(0), 320 * 200);
 }
 
+TEST_F(Picture, PairsMaySplitBetweenReads) {
+  std::vector<uint8_t> page(kit::kPageWidth * kit::kPageHeight, 0);
+  kit::picture::RunPainter painter(page.data(), 0, 199, 320);
+  const uint8_t bytes[] = {3, 200, 4, 150, 5, 0, 6, 1};
+  for (uint8_t b : bytes) painter.feed(&b, 1);
+  EXPECT_TRUE(painter.painted());
+  EXPECT_EQ(page[199 * 320 + 199], 3);
+  EXPECT_EQ(page[199 * 320 + 200], 4);
+  EXPECT_EQ(page[198 * 320 + 29], 4);
+  EXPECT_EQ(page[198 * 320 + 30], 6);
+  EXPECT_EQ(page[198 * 320 + 31], 0);
+}
+
 TEST_F(Picture, ModeFourDithersWhileRectanglesArePlain) {
   start(kit::Adapter::cga, 4);
   fg_palette(2, 0);
