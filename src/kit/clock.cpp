@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
+#include <deque>
 
 #include "kit/host.h"
 #include "kit/internal.h"
@@ -40,7 +40,8 @@ struct Timeline {
   // Listeners run with time standing still: waits and polls they make return
   // at once.
   bool announcing = false;
-  std::vector<RefreshListener> listeners;
+  // A deque, so that a listener may add another while it runs.
+  std::deque<RefreshListener> listeners;
 };
 
 Timeline timeline;
