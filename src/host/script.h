@@ -5,7 +5,8 @@
 //   R key NAME        down at R, typed once, up at R + 1
 //   R down NAME       down (typed once, like a real key press)
 //   R up NAME
-//   R type TEXT       each character typed into the BIOS buffer
+//   R type TEXT       each character typed into the BIOS buffer, which holds
+//                     15; TEXT is the rest of the line after one blank
 //   R mouse DX DY     relative motion
 //   R button left|right down|up
 //   R shot FILE.png   the shown picture as a 320 x 200 RGB PNG
