@@ -19,6 +19,9 @@ namespace kit {
 // and writes it as a 16-bit mono 48 kHz WAV file at finish_wav() (and at
 // exit). False when the file cannot be created.
 bool start_wav(const char* path);
+// Ends the recording at the current emulated time; nothing without one. A
+// recording still open at exit, or at kit::reset(), ends at the last moment
+// the speaker was used, since the clock's host may be gone by then.
 void finish_wav();
 
 }  // namespace kit
