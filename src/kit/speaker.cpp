@@ -17,7 +17,12 @@
 namespace kit {
 namespace {
 
+static_assert(SpeakerStream::kSampleRate == kSampleRate, "the stream plays the synthesizer's samples");
+
 constexpr int kLowestFrequency = 18;
+// How long what has played stays on the timeline for a stream trailing the
+// emulated time, with room for its host's clock to lag.
+constexpr int64_t kStreamHistoryNs = 2'000'000'000;
 constexpr int kBlock = 512;
 // Steps last at least one sound clock unit, longer than a block, so a block
 // meets only a few tones of each of the few sequences around it.
@@ -29,6 +34,8 @@ struct Recording {
   int64_t next_sample = 0;
 };
 
+// Only the program's thread changes the timeline, under the lock; an audio
+// thread takes the lock to read it.
 std::mutex timeline_mutex;
 SoundTimeline timeline;
 Recording recording;
@@ -82,7 +89,7 @@ void close_recording(int64_t until_ns) {
 }
 
 void forget_past(int64_t now) {
-  int64_t horizon = now;
+  int64_t horizon = now - kStreamHistoryNs;
   if (recording.file.is_open()) {
     horizon = std::min(horizon, sample_time_ns(recording.origin_ns, recording.next_sample - kEdgeReach - 1));
   }
@@ -110,6 +117,13 @@ void stop(int64_t now) {
 
 int32_t divisor(int frequency) { return static_cast<int32_t>(kPitHz / frequency); }
 
+bool silent_between(int64_t first, int64_t end) {
+  Tone tone;
+  std::lock_guard<std::mutex> lock(timeline_mutex);
+  return timeline.tones(sample_time_ns(0, first - kEdgeReach - 1), sample_time_ns(0, end + kEdgeReach + 1), &tone,
+                        1) == 0;
+}
+
 }  // namespace
 
 bool start_wav(const char* path) {
@@ -126,6 +140,20 @@ bool start_wav(const char* path) {
 }
 
 void finish_wav() { close_recording(observe_now()); }
+
+void SpeakerStream::render(int16_t* out, int frames, int64_t now_ns) {
+  if (frames <= 0) return;
+  const int64_t target = sample_at_or_after(0, now_ns - kLatencyNs);
+  const int64_t drift = next_sample_ > target ? next_sample_ - target : target - next_sample_;
+  const int64_t latency_samples = kLatencyNs * kSampleRate / 1'000'000'000;
+  if (!started_ || drift > latency_samples ||
+      (drift != 0 && silent_between(std::min(next_sample_, target), std::max(next_sample_, target) + frames))) {
+    next_sample_ = target;
+  }
+  started_ = true;
+  render_samples(0, next_sample_, out, frames);
+  next_sample_ += frames;
+}
 
 namespace detail {
 

@@ -233,5 +233,61 @@ TEST_F(Speaker, RecordingIsWrittenWhenTheProgramExits) {
   expect_tone(s, 0, sample_at_or_after(0, units(10)), 2711);
 }
 
+// --- The stream for a realtime audio device ---------------------------------
+
+std::vector<int16_t> synthesized(const std::vector<Tone>& tones, int64_t first, int count) {
+  std::vector<int16_t> out(count);
+  synthesize(tones.data(), tones.size(), 0, first, out.data(), count);
+  return out;
+}
+
+TEST_F(Speaker, StreamPlaysTheTimelineItsLatencyBehind) {
+  wait_until_ns(kSecond);
+  const int16_t pairs[] = {440, 10, 0};
+  fg_sounds(pairs, 1);
+  SpeakerStream stream;
+  std::vector<int16_t> heard;
+  std::vector<int16_t> block(480);
+  for (int k = 0; k < 30; ++k) {
+    stream.render(block.data(), static_cast<int>(block.size()), kSecond + k * 10'000'000);
+    heard.insert(heard.end(), block.begin(), block.end());
+  }
+  // The first call heard the moment 50 ms before a second: sample 45600.
+  EXPECT_EQ(heard, synthesized({{kSecond, kSecond + units(10), 2711}}, 45600, static_cast<int>(heard.size())));
+  expect_silent(heard, 0, 2400 - kEdgeReach);
+  EXPECT_TRUE(loud(heard[2401]));
+}
+
+TEST_F(Speaker, StreamStaysContinuousThroughJitterWhileSounding) {
+  const int16_t pairs[] = {440, 1, 880, 1, 0};
+  fg_sounds(pairs, -1);
+  wait_until_ns(kSecond);
+  SpeakerStream stream;
+  std::vector<int16_t> heard;
+  std::vector<int16_t> block(480);
+  const int64_t jitter_ms[] = {0, 3, -4, 2, 9, -1, 0, 5};
+  for (int k = 0; k < 8; ++k) {
+    stream.render(block.data(), static_cast<int>(block.size()), kSecond + (k * 10 + jitter_ms[k]) * 1'000'000);
+    heard.insert(heard.end(), block.begin(), block.end());
+  }
+  std::vector<Tone> tones;
+  for (int64_t u = 0; u < 100; ++u) tones.push_back({units(u), units(u + 1), u % 2 == 0 ? 2711 : 1355});
+  EXPECT_EQ(heard, synthesized(tones, 45600, static_cast<int>(heard.size())));
+}
+
+TEST_F(Speaker, StreamFollowsAJumpOfTime) {
+  const int16_t pairs[] = {440, 1, 0};
+  fg_sounds(pairs, -1);
+  SpeakerStream stream;
+  std::vector<int16_t> block(480);
+  stream.render(block.data(), 480, 0);
+  wait_until_ns(10 * kSecond);
+  stream.render(block.data(), 480, 10 * kSecond);
+  EXPECT_TRUE(std::any_of(block.begin(), block.end(), loud));
+  fg_hush();
+  stream.render(block.data(), 480, 11 * kSecond);
+  expect_silent(block, 0, 480);
+}
+
 }  // namespace
 }  // namespace kit
