@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace host {
 namespace {
 
@@ -11,6 +13,12 @@ struct GeometryCase {
   Rect dest;
   int prescale_x, prescale_y;
 };
+
+std::string case_name(const ::testing::TestParamInfo<GeometryCase>& info) {
+  static const char* const kModes[] = {"sharp", "nearest", "integer"};
+  const GeometryCase& c = info.param;
+  return std::string(kModes[int(c.mode)]) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
 
 class PictureGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
@@ -46,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{ScaleMode::integer, 1600, 1200, {0, 0, 1600, 1200}, 1, 1},
         // Smaller than the page: never below one pixel per pixel, still centred.
         GeometryCase{ScaleMode::integer, 200, 100, {-60, -50, 320, 200}, 1, 1},
-        GeometryCase{ScaleMode::sharp, 200, 150, {0, 0, 200, 150}, 1, 1}));
+        GeometryCase{ScaleMode::sharp, 200, 150, {0, 0, 200, 150}, 1, 1}),
+    case_name);
 
 TEST(ParseScaleMode, KnowsTheThreeModes) {
   ScaleMode mode = ScaleMode::sharp;

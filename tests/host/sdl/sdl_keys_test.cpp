@@ -3,6 +3,9 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace host {
 namespace {
 
@@ -88,7 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeystrokeCase{SDL_SCANCODE_A, KMOD_NONE, 0, 0},
                       KeystrokeCase{SDL_SCANCODE_SPACE, KMOD_NONE, 0, 0},
                       KeystrokeCase{SDL_SCANCODE_LSHIFT, KMOD_NONE, 0, 0},
-                      KeystrokeCase{SDL_SCANCODE_F11, KMOD_NONE, 0, 0}));
+                      KeystrokeCase{SDL_SCANCODE_F11, KMOD_NONE, 0, 0}),
+    [](const ::testing::TestParamInfo<KeystrokeCase>& info) {
+      std::string name;
+      for (const char* c = SDL_GetScancodeName(info.param.scancode); *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      }
+      return std::to_string(info.index) + "_" + name + (info.param.modifiers & KMOD_NUM ? "_NumLock" : "");
+    });
 
 }  // namespace
 }  // namespace host
