@@ -22,6 +22,7 @@
 #include <limits>
 #include <thread>
 
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "kit/clock.h"
 #include "kit/keyboard.h"
@@ -90,11 +91,14 @@ bool SdlHost::create(std::string* error) {
   upload_page();
   note_display_rate();
   SDL_StartTextInput();
+  if (options_.audio) audio_ = SdlAudio::open(this);
   if (options_.mouse && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) capture_mouse();
   return true;
 }
 
 SdlHost::~SdlHost() {
+  // The sound goes first: its callback reads this host's clock.
+  audio_.reset();
   if (kit::host() == this) kit::install_host(nullptr);
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (prescaled_) SDL_DestroyTexture(prescaled_);
@@ -111,6 +115,7 @@ void SdlHost::start() {
     if (auto host = self.lock()) (*host)->on_refresh();
   });
   picture_known_ = false;
+  if (audio_) audio_->play();
 }
 
 int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }

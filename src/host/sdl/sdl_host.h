@@ -27,6 +27,8 @@ union SDL_Event;
 
 namespace host {
 
+class SdlAudio;
+
 struct SdlOptions {
   ScaleMode scale = ScaleMode::sharp;
   // Off: no audio device is opened.
@@ -46,7 +48,8 @@ class SdlHost : public kit::Host {
 
   // Becomes the kit's host, follows the emulated screen at every refresh and
   // starts the sound. kit::reset() forgets the refresh listener, so this
-  // comes after it. The host must outlive the run; once it is destroyed its
+  // comes after it. The host must outlive the run, and be destroyed before
+  // main returns (its sound reads the kit's speaker); once it is gone its
   // listener does nothing.
   void start();
 
@@ -56,6 +59,8 @@ class SdlHost : public kit::Host {
   void pump() override;
 
   bool fullscreen() const;
+  // False when sound is off or no sound device could be opened.
+  bool has_audio() const { return audio_ != nullptr; }
   bool mouse_captured() const { return captured_; }
   SDL_Window* window() const { return window_; }
   // Frames shown so far.
@@ -89,6 +94,8 @@ class SdlHost : public kit::Host {
   SDL_Texture* page_ = nullptr;
   SDL_Texture* prescaled_ = nullptr;
   int prescaled_w_ = 0, prescaled_h_ = 0;
+  // Null without sound.
+  std::unique_ptr<SdlAudio> audio_;
   // Gone with the host, so that a refresh listener left behind in the kit
   // then does nothing.
   std::shared_ptr<SdlHost*> self_;

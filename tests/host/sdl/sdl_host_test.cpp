@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kit/clock.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
+#include "kit/speaker.h"
 #include "kit/video.h"
 
 namespace host {
@@ -324,6 +326,52 @@ TEST(SdlHostSmoke, ShowsTheVisualPageLetterboxed) {
   EXPECT_EQ(window->presents(), shown);
   window.reset();
   kit::reset();
+}
+
+TEST(SdlHostAudio, PlaysTheSpeakerOnTheSoundDevice) {
+  use_offscreen_drivers();
+  // The disk driver writes what it is given to a file, in real time.
+  std::string path = ::testing::TempDir() + "vortelix_sdl_audio_test.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  kit::reset();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{}, &why);
+  ASSERT_TRUE(window) << why;
+  ASSERT_TRUE(window->has_audio());
+  window->start();
+  const int16_t beep[] = {440, 20, 0, 0};
+  fg_sounds(beep, 1);
+  kit::wait_ns(400000000);
+  window.reset();
+  kit::reset();
+
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<int16_t> samples(48000);
+  samples.resize(std::fread(samples.data(), sizeof(int16_t), samples.size(), file));
+  std::fclose(file);
+  std::remove(path.c_str());
+  int loud = 0;
+  for (int16_t s : samples) loud += s > 1000 || s < -1000;
+  EXPECT_GT(loud, 1000);
+}
+
+TEST(SdlHostAudio, WithoutASoundDeviceTheGameRunsOnInSilence) {
+  use_offscreen_drivers();
+  setenv("SDL_AUDIODRIVER", "none_such", 1);
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{}, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_FALSE(window->has_audio());
+}
+
+TEST(SdlHostAudio, SoundOffOpensNoDevice) {
+  use_offscreen_drivers();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{ScaleMode::sharp, false, true}, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_FALSE(window->has_audio());
 }
 
 TEST(SdlHostOpen, FailsWithTheReasonWhenThereIsNoDisplay) {
