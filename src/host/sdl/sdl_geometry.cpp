@@ -1,7 +1,6 @@
 #include "host/sdl/sdl_geometry.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "kit/video.h"
 
@@ -24,29 +23,15 @@ Rect four_by_three(int width, int height) {
 
 }  // namespace
 
-bool parse_scale_mode(const char* name, ScaleMode* out) {
-  static const struct {
-    const char* name;
-    ScaleMode mode;
-  } kModes[] = {{"sharp", ScaleMode::sharp}, {"nearest", ScaleMode::nearest}, {"integer", ScaleMode::integer}};
-  for (const auto& m : kModes) {
-    if (std::strcmp(name, m.name) == 0) {
-      *out = m.mode;
-      return true;
-    }
-  }
-  return false;
-}
-
-PictureGeometry picture_geometry(ScaleMode mode, int width, int height) {
-  switch (mode) {
-    case ScaleMode::sharp: {
+PictureGeometry picture_geometry(Scale scale, int width, int height) {
+  switch (scale) {
+    case Scale::sharp: {
       Rect dest = four_by_three(width, height);
       return {dest, std::max(1, dest.w / kW), std::max(1, dest.h / kH)};
     }
-    case ScaleMode::nearest:
+    case Scale::nearest:
       return {four_by_three(width, height), 1, 1};
-    case ScaleMode::integer: {
+    case Scale::integer: {
       int k = 1;
       while (kW * (k + 1) <= width && kH * tall_factor(k + 1) <= height) ++k;
       return {centred(width, height, kW * k, kH * tall_factor(k)), 1, 1};

@@ -2,20 +2,9 @@
 // a 4:3 monitor, so each pixel is shown 1.2 times as tall as it is wide.
 #pragma once
 
+#include "host/settings.h"
+
 namespace host {
-
-enum class ScaleMode {
-  // Whole-pixel enlargement to the largest multiple that fits, then a smooth
-  // stretch to the final 4:3 size: crisp, and every row equally thick.
-  sharp,
-  // Straight to the final 4:3 size, nearest pixel.
-  nearest,
-  // Whole multiples only (x by k, y by round(1.2 k)), centred, bars all round.
-  integer,
-};
-
-// Parses "sharp", "nearest" or "integer"; false for anything else.
-bool parse_scale_mode(const char* name, ScaleMode* out);
 
 struct Rect {
   int x, y, w, h;
@@ -30,6 +19,11 @@ struct PictureGeometry {
   int prescale_x, prescale_y;
 };
 
-PictureGeometry picture_geometry(ScaleMode mode, int width, int height);
+// For a drawable of width x height pixels. sharp: as large as fits at 4:3,
+// first enlarged by whole pixels to the largest multiple that fits, then
+// stretched smoothly, so it is crisp and every row equally thick. nearest: as
+// large as fits at 4:3, nearest pixel. integer: whole multiples only, x by k
+// and y by round(1.2 k), as large as fits; bars all round.
+PictureGeometry picture_geometry(Scale scale, int width, int height);
 
 }  // namespace host

@@ -334,7 +334,7 @@ void SdlHost::present() {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   PictureGeometry geometry = picture_geometry(options_.scale, out_w, out_h);
-  SDL_Texture* picture = options_.scale == ScaleMode::sharp ? prescale(geometry) : page_;
+  SDL_Texture* picture = options_.scale == Scale::sharp ? prescale(geometry) : page_;
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

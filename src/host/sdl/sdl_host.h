@@ -1,12 +1,14 @@
 // The window host: shows the emulated screen in a desktop window, feeds the
 // host's keyboard and mouse into the kit, and plays the speaker.
 //
-//   host::SdlOptions options;            // scale mode, audio, mouse
+//   host::SdlOptions options{settings.scale, settings.audio, settings.mouse};
 //   std::string why;
 //   auto window = host::SdlHost::open(options, &why);
 //   if (!window) { ...report why... }
-//   window->start();                      // after kit::reset()
-//   ...run the game; it ends by kit::QuitRequested when the window closes...
+//   session.start(settings, &error);      // resets the kit
+//   window->start();                      // after the kit's last reset
+//   ...run the game; closing the window ends it with kit::QuitRequested...
+//   window.reset();                       // before main returns
 //
 // Nothing outside src/host/sdl sees SDL: this header only names its types.
 #pragma once
@@ -30,7 +32,7 @@ namespace host {
 class SdlAudio;
 
 struct SdlOptions {
-  ScaleMode scale = ScaleMode::sharp;
+  Scale scale = Scale::sharp;
   // Off: no audio device is opened.
   bool audio = true;
   // Off: the pointer is never captured (the kit is told of no mouse elsewhere).

@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 struct GeometryCase {
-  ScaleMode mode;
+  Scale scale;
   int width, height;
   Rect dest;
   int prescale_x, prescale_y;
@@ -17,14 +17,14 @@ struct GeometryCase {
 std::string case_name(const ::testing::TestParamInfo<GeometryCase>& info) {
   static const char* const kModes[] = {"sharp", "nearest", "integer"};
   const GeometryCase& c = info.param;
-  return std::string(kModes[int(c.mode)]) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+  return std::string(kModes[int(c.scale)]) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
 }
 
 class PictureGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(PictureGeometryTest, PlacesThePicture) {
   const GeometryCase& c = GetParam();
-  PictureGeometry g = picture_geometry(c.mode, c.width, c.height);
+  PictureGeometry g = picture_geometry(c.scale, c.width, c.height);
   EXPECT_EQ(g.dest.x, c.dest.x);
   EXPECT_EQ(g.dest.y, c.dest.y);
   EXPECT_EQ(g.dest.w, c.dest.w);
@@ -38,37 +38,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 4:3 fills the window; the prescale is the largest whole multiple
         // that still fits inside the final size.
-        GeometryCase{ScaleMode::sharp, 960, 720, {0, 0, 960, 720}, 3, 3},
-        GeometryCase{ScaleMode::sharp, 1920, 1080, {240, 0, 1440, 1080}, 4, 5},
-        GeometryCase{ScaleMode::sharp, 800, 800, {0, 100, 800, 600}, 2, 3},
-        GeometryCase{ScaleMode::sharp, 321, 201, {26, 0, 268, 201}, 1, 1},
-        GeometryCase{ScaleMode::nearest, 960, 720, {0, 0, 960, 720}, 1, 1},
-        GeometryCase{ScaleMode::nearest, 1920, 1080, {240, 0, 1440, 1080}, 1, 1},
-        GeometryCase{ScaleMode::nearest, 800, 800, {0, 100, 800, 600}, 1, 1},
-        GeometryCase{ScaleMode::nearest, 321, 201, {26, 0, 268, 201}, 1, 1},
+        GeometryCase{Scale::sharp, 960, 720, {0, 0, 960, 720}, 3, 3},
+        GeometryCase{Scale::sharp, 1920, 1080, {240, 0, 1440, 1080}, 4, 5},
+        GeometryCase{Scale::sharp, 800, 800, {0, 100, 800, 600}, 2, 3},
+        GeometryCase{Scale::sharp, 321, 201, {26, 0, 268, 201}, 1, 1},
+        GeometryCase{Scale::nearest, 960, 720, {0, 0, 960, 720}, 1, 1},
+        GeometryCase{Scale::nearest, 1920, 1080, {240, 0, 1440, 1080}, 1, 1},
+        GeometryCase{Scale::nearest, 800, 800, {0, 100, 800, 600}, 1, 1},
+        GeometryCase{Scale::nearest, 321, 201, {26, 0, 268, 201}, 1, 1},
         // x by k and y by round(1.2 k): 3 x 4 needs 800 rows, so 720 takes 2 x 2.
-        GeometryCase{ScaleMode::integer, 960, 720, {160, 160, 640, 400}, 1, 1},
-        GeometryCase{ScaleMode::integer, 1920, 1080, {320, 40, 1280, 1000}, 1, 1},
-        GeometryCase{ScaleMode::integer, 800, 800, {80, 200, 640, 400}, 1, 1},
-        GeometryCase{ScaleMode::integer, 321, 201, {0, 0, 320, 200}, 1, 1},
-        GeometryCase{ScaleMode::integer, 1600, 1200, {0, 0, 1600, 1200}, 1, 1},
+        GeometryCase{Scale::integer, 960, 720, {160, 160, 640, 400}, 1, 1},
+        GeometryCase{Scale::integer, 1920, 1080, {320, 40, 1280, 1000}, 1, 1},
+        GeometryCase{Scale::integer, 800, 800, {80, 200, 640, 400}, 1, 1},
+        GeometryCase{Scale::integer, 321, 201, {0, 0, 320, 200}, 1, 1},
+        GeometryCase{Scale::integer, 1600, 1200, {0, 0, 1600, 1200}, 1, 1},
         // Smaller than the page: never below one pixel per pixel, still centred.
-        GeometryCase{ScaleMode::integer, 200, 100, {-60, -50, 320, 200}, 1, 1},
-        GeometryCase{ScaleMode::sharp, 200, 150, {0, 0, 200, 150}, 1, 1}),
+        GeometryCase{Scale::integer, 200, 100, {-60, -50, 320, 200}, 1, 1},
+        GeometryCase{Scale::sharp, 200, 150, {0, 0, 200, 150}, 1, 1}),
     case_name);
-
-TEST(ParseScaleMode, KnowsTheThreeModes) {
-  ScaleMode mode = ScaleMode::sharp;
-  EXPECT_TRUE(parse_scale_mode("nearest", &mode));
-  EXPECT_EQ(mode, ScaleMode::nearest);
-  EXPECT_TRUE(parse_scale_mode("integer", &mode));
-  EXPECT_EQ(mode, ScaleMode::integer);
-  EXPECT_TRUE(parse_scale_mode("sharp", &mode));
-  EXPECT_EQ(mode, ScaleMode::sharp);
-  EXPECT_FALSE(parse_scale_mode("smooth", &mode));
-  EXPECT_FALSE(parse_scale_mode("", &mode));
-  EXPECT_EQ(mode, ScaleMode::sharp);
-}
 
 }  // namespace
 }  // namespace host

@@ -260,7 +260,7 @@ TEST_F(SdlHostMouseTest, ReleasedPointerStopsAndTheClickThatTakesItBackIsKept) {
 }
 
 TEST_F(SdlHostTest, WithoutTheMouseThePointerIsNeverTaken) {
-  open_host(SdlOptions{ScaleMode::sharp, false, false});
+  open_host(SdlOptions{Scale::sharp, false, false});
   window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
   button(SDL_BUTTON_LEFT, true);
   EXPECT_FALSE(host_->mouse_captured());
@@ -300,7 +300,7 @@ TEST(SdlHostSmoke, ShowsTheVisualPageLetterboxed) {
   use_offscreen_drivers();
   kit::reset();
   std::string why;
-  auto window = SdlHost::open(SdlOptions{ScaleMode::integer, true, true}, &why);
+  auto window = SdlHost::open(SdlOptions{Scale::integer, true, true}, &why);
   ASSERT_TRUE(window) << why;
   window->start();
   fg_setmode(19);
@@ -369,7 +369,7 @@ TEST(SdlHostAudio, WithoutASoundDeviceTheGameRunsOnInSilence) {
 TEST(SdlHostAudio, SoundOffOpensNoDevice) {
   use_offscreen_drivers();
   std::string why;
-  auto window = SdlHost::open(SdlOptions{ScaleMode::sharp, false, true}, &why);
+  auto window = SdlHost::open(SdlOptions{Scale::sharp, false, true}, &why);
   ASSERT_TRUE(window) << why;
   EXPECT_FALSE(window->has_audio());
 }
