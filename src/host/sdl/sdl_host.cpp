@@ -114,6 +114,7 @@ void SdlHost::start() {
   kit::add_refresh_listener([self](int64_t) {
     if (auto host = self.lock()) (*host)->on_refresh();
   });
+  // A reset kit may count its generations from where the old one stood.
   picture_known_ = false;
   if (audio_) audio_->play();
 }
@@ -174,8 +175,9 @@ void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: kit::request_quit(); break;
     case SDL_WINDOWEVENT: handle_window_event(event); break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: needs_present_ = true; break;
+    // Every present draws the enlargement anew, so a lost one just needs a
+    // present.
+    case SDL_RENDER_TARGETS_RESET: needs_present_ = true; break;
     case SDL_KEYDOWN: handle_key_down(event); break;
     case SDL_KEYUP: handle_key_up(event); break;
     case SDL_TEXTINPUT: handle_text(event.text.text); break;
@@ -203,7 +205,8 @@ void SdlHost::handle_window_event(const SDL_Event& event) {
 
 void SdlHost::handle_key_down(const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
-  bool alt_enter = (key.mod & KMOD_ALT) && (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
+  bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  bool alt_enter = (key.mod & KMOD_ALT) && enter;
   bool ctrl_f10 = (key.mod & KMOD_CTRL) && key.scancode == SDL_SCANCODE_F10;
   if (key.scancode == SDL_SCANCODE_F11 || alt_enter || ctrl_f10) {
     swallowed_[key.scancode] = true;
@@ -314,7 +317,8 @@ void SdlHost::release_mouse() {
 void SdlHost::note_display_rate() {
   SDL_DisplayMode mode;
   int hz = 60;
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
   frame_ns_ = kNsPerSecond / hz;
 }
 
