@@ -1,0 +1,39 @@
+// How one run is set up, read once from the VORTELIX_* environment variables.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "kit/video.h"
+
+namespace host {
+
+enum class Display { window, headless };
+enum class Scale { sharp, nearest, integer };
+
+struct Settings {
+  Display display = Display::window;
+  kit::Adapter adapter = kit::Adapter::vga;
+  std::string script;  // VORTELIX_SCRIPT; empty: none
+  std::string frames;  // VORTELIX_FRAMES; empty: none
+  std::optional<unsigned> seed;
+  // Clock ticks since midnight at the start; unset: the time of day in a
+  // window, 0 headless.
+  std::optional<long> clock;
+  bool mouse = true;
+  bool audio = true;
+  std::string wav;  // VORTELIX_WAV; empty: none
+  Scale scale = Scale::sharp;
+  std::string trace;  // VORTELIX_TRACE; empty: none
+};
+
+// The value of an environment variable, or null when it is unset.
+using Lookup = std::function<const char*(const char* name)>;
+
+// An empty variable counts as unset. On a bad value, returns false with a
+// message naming the variable and the values it takes.
+bool parse_settings(const Lookup& lookup, Settings* out, std::string* error);
+bool settings_from_environment(Settings* out, std::string* error);
+
+}  // namespace host

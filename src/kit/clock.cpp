@@ -1,0 +1,182 @@
+#include "kit/clock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+
+#include "kit/host.h"
+#include "kit/internal.h"
+#include "kit/video.h"
+
+namespace kit {
+namespace {
+
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+// Nanoseconds per clock tick times the PIT rate: 65536 s, in ns.
+constexpr int64_t kTickNsTimesPit = 65536 * kNsPerSecond;
+// A poll that finds nothing lets this much time pass, so that an idle loop
+// moves forward without skipping a refresh.
+constexpr int64_t kPollStepNs = 500'000;
+// The vertical retrace occupies the first tenth of every refresh (1.43 ms at
+// the VGA rate), about as long as the blanking of a real 70 Hz display.
+constexpr int kRetraceTenths = 1;
+constexpr uint8_t kRetraceBit = 0x08;
+constexpr uint16_t kCrtStatusPort = 0x3DA;
+
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "request_quit must be safe to call from a signal handler");
+std::atomic<bool> quit{false};
+
+struct Timeline {
+  int64_t t = 0;
+  // The refresh rate in millihertz; fixed when refresh 0 begins, so that
+  // refresh numbers keep their meaning for the whole run.
+  int64_t rate_mhz = 0;
+  int64_t next_refresh = 0;
+  // Where the last read of the CRT status port saw the retrace signal change
+  // next; the following read first lets time run to it.
+  int64_t port_edge_ns = 0;
+  long clock_start = 0;
+  // Listeners run with time standing still: waits and polls they make return
+  // at once.
+  bool announcing = false;
+  // A deque, so that a listener may add another while it runs.
+  std::deque<RefreshListener> listeners;
+};
+
+Timeline timeline;
+
+int64_t current_rate_mhz() {
+  if (timeline.rate_mhz != 0) return timeline.rate_mhz;
+  return adapter() == Adapter::vga ? 70086 : 59920;
+}
+
+// Exact integer arithmetic from refresh 0, so that no drift accumulates.
+int64_t tenth_of_refresh_ns(int64_t tenths) {
+  return static_cast<int64_t>(static_cast<__int128>(tenths) * (kNsPerSecond * 100) / current_rate_mhz());
+}
+
+int64_t retrace_end_ns(int64_t refresh) { return tenth_of_refresh_ns(refresh * 10 + kRetraceTenths); }
+
+bool realtime_host() {
+  Host* h = host();
+  return h != nullptr && h->realtime();
+}
+
+struct AnnouncingGuard {
+  AnnouncingGuard() { timeline.announcing = true; }
+  ~AnnouncingGuard() { timeline.announcing = false; }
+};
+
+// Moves time to t_ns, announcing every refresh that begins on the way. Stops
+// at the refresh during which a quit was requested.
+void advance_to(int64_t t_ns) {
+  while (refresh_start_ns(timeline.next_refresh) <= t_ns) {
+    timeline.rate_mhz = current_rate_mhz();
+    const int64_t refresh = timeline.next_refresh++;
+    timeline.t = std::max(timeline.t, refresh_start_ns(refresh));
+    {
+      AnnouncingGuard guard;
+      const size_t count = timeline.listeners.size();
+      for (size_t i = 0; i < count; ++i) timeline.listeners[i](refresh);
+    }
+    if (quit_requested()) return;
+  }
+  timeline.t = std::max(timeline.t, t_ns);
+}
+
+void catch_up() {
+  advance_to(realtime_host() ? std::max(timeline.t, host()->real_ns()) : timeline.t);
+}
+
+void throw_if_quit() {
+  if (quit_requested()) throw QuitRequested{};
+}
+
+}  // namespace
+
+int64_t now_ns() {
+  if (!timeline.announcing) catch_up();
+  return timeline.t;
+}
+
+void wait_until_ns(int64_t t_ns) {
+  if (timeline.announcing) return;
+  if (Host* h = host()) h->pump();
+  throw_if_quit();
+  catch_up();
+  if (realtime_host()) {
+    // Sleeping refresh by refresh lets every listener run at its own moment.
+    while (timeline.t < t_ns && !quit_requested()) {
+      const int64_t step_end = std::min(t_ns, refresh_start_ns(timeline.next_refresh));
+      host()->sleep_until_ns(step_end);
+      advance_to(step_end);
+    }
+  } else {
+    advance_to(t_ns);
+  }
+  throw_if_quit();
+}
+
+void wait_ns(int64_t duration_ns) { wait_until_ns(now_ns() + duration_ns); }
+
+void poll_idle() {
+  if (timeline.announcing) return;
+  wait_until_ns(now_ns() + kPollStepNs);
+}
+
+int64_t current_refresh() {
+  now_ns();
+  return timeline.next_refresh - 1;
+}
+
+int64_t refresh_start_ns(int64_t refresh) { return tenth_of_refresh_ns(refresh * 10); }
+
+double refresh_hz() { return static_cast<double>(current_rate_mhz()) / 1000.0; }
+
+void add_refresh_listener(RefreshListener listener) { timeline.listeners.push_back(std::move(listener)); }
+
+void set_clock_start(long ticks) { timeline.clock_start = (ticks % kTicksPerDay + kTicksPerDay) % kTicksPerDay; }
+
+void request_quit() { quit.store(true); }
+
+bool quit_requested() { return quit.load(); }
+
+namespace detail {
+
+void reset_clock() {
+  timeline = Timeline{};
+  quit.store(false);
+}
+
+}  // namespace detail
+}  // namespace kit
+
+// The game only reads the clock beside waiting for the retrace or polling
+// input, never spinning on the clock alone, so a reading lets no time pass.
+long fg_getclock() {
+  const int64_t ticks =
+      static_cast<int64_t>(static_cast<__int128>(kit::now_ns()) * kit::kPitHz / kit::kTickNsTimesPit);
+  return static_cast<long>((kit::timeline.clock_start + ticks) % kit::kTicksPerDay);
+}
+
+// Rounded up, so that waiting n ticks from the start of a tick reaches the
+// start of the n-th tick after it.
+void fg_waitfor(int ticks) {
+  const __int128 n = std::max(ticks, 0);
+  kit::wait_ns(static_cast<int64_t>((n * kit::kTickNsTimesPit + kit::kPitHz - 1) / kit::kPitHz));
+}
+
+int fg_measure() { return 25600; }
+
+// Each read shows the signal as it is now and notes when it changes next;
+// the following read first lets time run to that change. A retrace wait thus
+// ends exactly at the start of a refresh, after two or three reads.
+uint8_t inportb(uint16_t port) {
+  if (port != kit::kCrtStatusPort) return 0xFF;
+  kit::wait_until_ns(kit::timeline.port_edge_ns);
+  const int64_t refresh = kit::timeline.next_refresh - 1;
+  const bool in_retrace = kit::timeline.t < kit::retrace_end_ns(refresh);
+  kit::timeline.port_edge_ns = in_retrace ? kit::retrace_end_ns(refresh) : kit::refresh_start_ns(refresh + 1);
+  return in_retrace ? kit::kRetraceBit : 0;
+}

@@ -1,0 +1,90 @@
+#include "kit/image.h"
+
+#include <cstddef>
+
+#include "kit/screen.h"
+#include "kit/video.h"
+
+using kit::screen::state;
+
+namespace kit::image {
+
+int pixels_per_byte(int mode) {
+  switch (mode) {
+    case 4:
+      return 4;
+    case 13:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+namespace {
+
+// Where an image of `height` rows anchored at the graphics cursor puts
+// byte `b`, pixel `k` of row `r`, and how that pixel sits in its byte.
+struct Layout {
+  int per_byte;
+  int bits;
+  uint8_t mask;
+  int64_t left;
+  int64_t top;
+
+  explicit Layout(int height)
+      : per_byte(pixels_per_byte(state().mode)),
+        bits(8 / per_byte),
+        mask(static_cast<uint8_t>((1 << bits) - 1)),
+        left(state().x),
+        top(int64_t{state().y} - height + 1) {}
+
+  int shift(int k) const { return 8 - bits * (k + 1); }
+  int64_t x(int b, int k) const { return left + int64_t{b} * per_byte + k; }
+};
+
+bool on_page(int64_t x, int64_t y) { return x >= 0 && x < kPageWidth && y >= 0 && y < kPageHeight; }
+
+}  // namespace
+}  // namespace kit::image
+
+long fg_imagesiz(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  const long per_byte = kit::image::pixels_per_byte(state().mode);
+  return (width + per_byte - 1) / per_byte * height;
+}
+
+void fg_getimage(uint8_t* image, int byteWidth, int height) {
+  const uint8_t* page = kit::page_pixels(state().active);
+  if (image == nullptr || page == nullptr || byteWidth <= 0 || height <= 0) return;
+  const kit::image::Layout layout(height);
+  for (int r = 0; r < height; ++r) {
+    const int64_t y = layout.top + r;
+    for (int b = 0; b < byteWidth; ++b) {
+      uint8_t byte = 0;
+      for (int k = 0; k < layout.per_byte; ++k) {
+        const int64_t x = layout.x(b, k);
+        if (!kit::image::on_page(x, y)) continue;
+        byte |= static_cast<uint8_t>((page[y * kit::kPageWidth + x] & layout.mask) << layout.shift(k));
+      }
+      image[static_cast<std::size_t>(r) * byteWidth + b] = byte;
+    }
+  }
+}
+
+void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
+  uint8_t* page = kit::screen::drawable(state().active);
+  if (image == nullptr || page == nullptr || byteWidth <= 0 || height <= 0) return;
+  const kit::image::Layout layout(height);
+  bool any = false;
+  for (int r = 0; r < height; ++r) {
+    const int64_t y = layout.top + r;
+    for (int b = 0; b < byteWidth; ++b) {
+      const uint8_t byte = image[static_cast<std::size_t>(r) * byteWidth + b];
+      for (int k = 0; k < layout.per_byte; ++k) {
+        const uint8_t value = (byte >> layout.shift(k)) & layout.mask;
+        if (value != 0) any |= kit::screen::plot(page, layout.x(b, k), y, value);
+      }
+    }
+  }
+  if (any) kit::screen::written(state().active);
+}

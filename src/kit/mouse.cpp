@@ -1,0 +1,84 @@
+#include "kit/mouse.h"
+
+#include <algorithm>
+
+#include "kit/clock.h"
+#include "kit/internal.h"
+#include "kit/video.h"
+
+namespace kit {
+namespace {
+
+constexpr int kButtons = 2;
+
+struct MouseState {
+  int x = kPageWidth / 2;
+  int y = kPageHeight / 2;
+  int buttons = 0;
+};
+
+bool operator==(const MouseState& a, const MouseState& b) {
+  return a.x == b.x && a.y == b.y && a.buttons == b.buttons;
+}
+
+struct Mouse {
+  bool available = true;
+  bool visible = false;
+  MouseState now;
+  MouseState reported;
+};
+
+Mouse mouse;
+
+void place(int x, int y) {
+  mouse.now.x = std::clamp(x, 0, kPageWidth - 1);
+  mouse.now.y = std::clamp(y, 0, kPageHeight - 1);
+}
+
+}  // namespace
+
+void set_mouse_available(bool available) { mouse.available = available; }
+
+bool mouse_visible() { return mouse.visible; }
+
+void mouse_motion(int dx, int dy) {
+  if (mouse.available) place(mouse.now.x + dx, mouse.now.y + dy);
+}
+
+void mouse_button(int button, bool down) {
+  if (!mouse.available || (button != 1 && button != 2)) return;
+  if (down) {
+    mouse.now.buttons |= button;
+  } else {
+    mouse.now.buttons &= ~button;
+  }
+}
+
+namespace detail {
+
+void reset_mouse() { mouse = Mouse{}; }
+
+}  // namespace detail
+}  // namespace kit
+
+int fg_mouseini() { return kit::mouse.available ? kit::kButtons : -1; }
+
+void fg_mousevis(int state) { kit::mouse.visible = state != 0; }
+
+// A loop that waits for the mouse polls it without end, so a reading that
+// shows nothing new since the last one lets a little time pass.
+void fg_mousepos(int* x, int* y, int* buttons) {
+  const kit::MouseState state = kit::mouse.available ? kit::mouse.now : kit::MouseState{0, 0, 0};
+  *x = state.x;
+  *y = state.y;
+  *buttons = state.buttons;
+  const bool unchanged = state == kit::mouse.reported;
+  kit::mouse.reported = state;
+  if (unchanged) kit::poll_idle();
+}
+
+void fg_mousemov(int x, int y) {
+  if (kit::mouse.available) kit::place(x, y);
+}
+
+int fg_button(int) { return 0; }

@@ -1,0 +1,205 @@
+#include "host/script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "kit/clock.h"
+#include "kit/host.h"
+#include "kit/keyboard.h"
+#include "kit/mouse.h"
+
+namespace {
+
+bool parse(const std::string& text, host::Script* out, std::string* error) {
+  std::istringstream in(text);
+  return host::parse_script(in, out, error);
+}
+
+host::Action only_action(const std::string& line) {
+  host::Script script;
+  std::string error;
+  EXPECT_TRUE(parse(line, &script, &error)) << line << ": " << error;
+  EXPECT_EQ(script.actions.size(), 1u) << line;
+  return script.actions.empty() ? host::Action{} : script.actions[0];
+}
+
+TEST(ScriptKeys, NamesGiveScanCodesAndKeystrokes) {
+  struct Case {
+    const char* name;
+    int scan, key, aux;
+  };
+  const Case cases[] = {
+      {"Escape", 1, 27, 0},  {"1", 2, '1', 0},     {"9", 10, '9', 0},      {"0", 11, '0', 0},
+      {"Backspace", 14, 8, 0}, {"q", 16, 'q', 0},  {"p", 25, 'p', 0},      {"Return", 28, 13, 0},
+      {"a", 30, 'a', 0},     {"l", 38, 'l', 0},    {"z", 44, 'z', 0},      {"m", 50, 'm', 0},
+      {"s", 31, 's', 0},     {"LAlt", 56, 0, 0},   {"Space", 57, 32, 0},   {"F1", 59, 0, 59},
+      {"F10", 68, 0, 68},    {"Home", 71, 0, 71},  {"Up", 72, 0, 72},      {"PageUp", 73, 0, 73},
+      {"Left", 75, 0, 75},   {"Right", 77, 0, 77}, {"End", 79, 0, 79},     {"Down", 80, 0, 80},
+      {"PageDown", 81, 0, 81}, {"Insert", 82, 0, 82}, {"Delete", 83, 0, 83},
+  };
+  for (const Case& c : cases) {
+    host::KeyInfo info;
+    ASSERT_TRUE(host::find_key(c.name, &info)) << c.name;
+    EXPECT_EQ(info.scan, c.scan) << c.name;
+    EXPECT_EQ(info.key, c.key) << c.name;
+    EXPECT_EQ(info.aux, c.aux) << c.name;
+  }
+  host::KeyInfo info;
+  for (const char* bad : {"A", "escape", "F11", "", "ab", "Enter"}) EXPECT_FALSE(host::find_key(bad, &info)) << bad;
+}
+
+TEST(ScriptParse, ReadsEachAction) {
+  host::Action a = only_action("12 key Return");
+  EXPECT_EQ(a.refresh, 12);
+  EXPECT_EQ(a.kind, host::ActionKind::key);
+  EXPECT_EQ(a.key.scan, 28);
+
+  EXPECT_EQ(only_action("0 down Left").kind, host::ActionKind::down);
+  EXPECT_EQ(only_action("0 up Left").kind, host::ActionKind::up);
+
+  a = only_action("3 type Hi there ");
+  EXPECT_EQ(a.kind, host::ActionKind::type);
+  EXPECT_EQ(a.text, "Hi there ");
+
+  a = only_action("  4   mouse -3 12");
+  EXPECT_EQ(a.kind, host::ActionKind::mouse);
+  EXPECT_EQ(a.dx, -3);
+  EXPECT_EQ(a.dy, 12);
+
+  a = only_action("5 button right down");
+  EXPECT_EQ(a.kind, host::ActionKind::button);
+  EXPECT_EQ(a.button, 2);
+  EXPECT_TRUE(a.down);
+  a = only_action("5 button left up\r");
+  EXPECT_EQ(a.button, 1);
+  EXPECT_FALSE(a.down);
+
+  a = only_action("6 shot out/menu one.png");
+  EXPECT_EQ(a.kind, host::ActionKind::shot);
+  EXPECT_EQ(a.text, "out/menu one.png");
+
+  EXPECT_EQ(only_action("7 quit").kind, host::ActionKind::quit);
+}
+
+TEST(ScriptParse, SkipsBlankLinesAndCommentsAndKeepsFileOrder) {
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(parse("# start\n\n   \n10 key a\n  # pressed\n10 key b\n11 quit\n", &script, &error)) << error;
+  ASSERT_EQ(script.actions.size(), 3u);
+  EXPECT_EQ(script.actions[0].key.scan, 30);
+  EXPECT_EQ(script.actions[1].key.scan, 48);
+  EXPECT_TRUE(script.has_quit());
+}
+
+TEST(ScriptParse, BadLinesNameTheirLineAndProblem) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"x key a", 1, "non-negative whole number"},
+      {"-1 key a", 1, "non-negative whole number"},
+      {"1.5 key a", 1, "non-negative whole number"},
+      {"# c\n\n7", 3, "an action must follow"},
+      {"1 jump", 1, "unknown action \"jump\""},
+      {"1 key Enter", 1, "unknown key name \"Enter\""},
+      {"1 key", 1, "key takes one key name"},
+      {"1 down a b", 1, "down takes one key name"},
+      {"1 up", 1, "up takes one key name"},
+      {"1 key a\n2 type", 2, "type needs text"},
+      {"1 type caf\xC3\xA9", 1, "printable ASCII"},
+      {"1 mouse 3", 1, "mouse takes two whole numbers"},
+      {"1 mouse 3 y", 1, "mouse takes two whole numbers"},
+      {"1 mouse 3 4 5", 1, "mouse takes two whole numbers"},
+      {"1 button middle down", 1, "button takes left or right"},
+      {"1 button left", 1, "button takes left or right"},
+      {"1 shot", 1, "shot needs a file name"},
+      {"1 quit now", 1, "quit takes nothing more"},
+      {"5 key a\n\n4 key b", 3, "refresh 4 comes after refresh 5"},
+  };
+  for (const Case& c : cases) {
+    host::Script script;
+    std::string error;
+    EXPECT_FALSE(parse(c.text, &script, &error)) << c.text;
+    EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.text << " -> " << error;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << c.text << " -> " << error;
+  }
+}
+
+TEST(ScriptParse, MissingFileIsAnErrorNamingIt) {
+  host::Script script;
+  std::string error;
+  EXPECT_FALSE(host::load_script("/nonexistent/run.txt", &script, &error));
+  EXPECT_EQ(error.rfind("/nonexistent/run.txt: ", 0), 0u) << error;
+}
+
+class ScriptPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kit::reset(); }
+  void TearDown() override { kit::reset(); }
+
+  // Installs a player for the script, then a listener that sees its effect.
+  void play(const std::string& text, std::function<void(int64_t)> observe) {
+    host::Script script;
+    std::string error;
+    ASSERT_TRUE(parse(text, &script, &error)) << error;
+    auto player = std::make_shared<host::ScriptPlayer>(script);
+    kit::add_refresh_listener([player](int64_t refresh) { player->on_refresh(refresh); });
+    kit::add_refresh_listener(std::move(observe));
+  }
+
+  static std::pair<int, int> next_keystroke() {
+    unsigned char key = 0;
+    unsigned char aux = 0;
+    fg_intkey(&key, &aux);
+    return {key, aux};
+  }
+};
+
+TEST_F(ScriptPlayerTest, KeysAreHeldFromTheirRefreshAndLetGoAsScripted) {
+  fg_kbinit(1);
+  std::vector<std::string> held;
+  play("2 key a\n3 down Left\n3 down LAlt\n5 up Left\n", [&held](int64_t) {
+    std::string now;
+    if (fg_kbtest(30)) now += 'a';
+    if (fg_kbtest(75)) now += 'L';
+    if (fg_kbtest(56)) now += 'A';
+    held.push_back(now);
+  });
+  kit::wait_until_ns(kit::refresh_start_ns(6));
+  EXPECT_EQ(held, (std::vector<std::string>{"", "", "a", "LA", "LA", "A", "A"}));
+}
+
+TEST_F(ScriptPlayerTest, KeystrokesReachTheBiosBufferAtTheirRefresh) {
+  play("4 key F1\n4 type Ok\n6 down Escape\n6 down LAlt\n", [](int64_t) {});
+  kit::wait_until_ns(kit::refresh_start_ns(4) - 1);
+  EXPECT_EQ(next_keystroke(), std::make_pair(0, 0));
+  kit::wait_until_ns(kit::refresh_start_ns(6));
+  EXPECT_EQ(next_keystroke(), std::make_pair(0, 59));
+  EXPECT_EQ(next_keystroke(), std::make_pair(int{'O'}, 0));
+  EXPECT_EQ(next_keystroke(), std::make_pair(int{'k'}, 0));
+  EXPECT_EQ(next_keystroke(), std::make_pair(27, 0));
+  EXPECT_EQ(next_keystroke(), std::make_pair(0, 0));
+}
+
+TEST_F(ScriptPlayerTest, MouseMovesAndClicksAtItsRefresh) {
+  std::vector<std::array<int, 3>> seen;
+  play("1 mouse 10 -20\n2 button left down\n2 mouse -500 0\n3 button left up\n3 button right down\n",
+       [&seen](int64_t) {
+         std::array<int, 3> m{};
+         fg_mousepos(&m[0], &m[1], &m[2]);
+         seen.push_back(m);
+       });
+  kit::wait_until_ns(kit::refresh_start_ns(3));
+  EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{160, 100, 0}, {170, 80, 0}, {0, 80, 1}, {0, 80, 2}}));
+}
+
+TEST_F(ScriptPlayerTest, QuitEndsTheWaitInProgressAtItsRefresh) {
+  play("9 quit\n", [](int64_t) {});
+  EXPECT_THROW(fg_waitfor(18), kit::QuitRequested);
+  EXPECT_EQ(kit::current_refresh(), 9);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include "kit/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/host.h"
+#include "kit/keyboard.h"
+#include "kit/video.h"
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::install_host(nullptr);
+    kit::reset();
+  }
+  void TearDown() override {
+    kit::install_host(nullptr);
+    kit::reset();
+  }
+
+  // The game's retrace wait, counting its port reads.
+  int wait_for_vsync() {
+    int reads = 0;
+    auto retrace = [&reads] {
+      ++reads;
+      return (inportb(0x3DA) & 8) != 0;
+    };
+    while (retrace()) {
+    }
+    while (!retrace()) {
+    }
+    return reads;
+  }
+
+  // Every refresh announced, with the time seen while it was announced.
+  void record_refreshes() {
+    kit::add_refresh_listener([this](int64_t refresh) {
+      refreshes.push_back(refresh);
+      times.push_back(kit::now_ns());
+    });
+  }
+
+  std::vector<int64_t> refreshes;
+  std::vector<int64_t> times;
+};
+
+TEST_F(ClockTest, RefreshesStartAtExactTimesOfTheAdaptersRate) {
+  struct Case {
+    kit::Adapter adapter;
+    double hz;
+    int64_t refresh;
+    int64_t start_ns;
+  };
+  const Case cases[] = {
+      {kit::Adapter::vga, 70.086, 1, 14'268'184},
+      {kit::Adapter::vga, 70.086, 70086, 1'000'000'000'000},
+      {kit::Adapter::vga, 70.086, 3, 42'804'554},
+      {kit::Adapter::ega, 59.92, 1, 16'688'918},
+      {kit::Adapter::cga, 59.92, 59920, 1'000'000'000'000},
+      {kit::Adapter::none, 59.92, 2, 33'377'837},
+  };
+  for (const Case& c : cases) {
+    kit::reset();
+    kit::set_adapter(c.adapter);
+    EXPECT_DOUBLE_EQ(kit::refresh_hz(), c.hz);
+    EXPECT_EQ(kit::refresh_start_ns(c.refresh), c.start_ns) << c.refresh << " at " << c.hz;
+  }
+}
+
+TEST_F(ClockTest, RefreshZeroIsAnnouncedByTheFirstLookAtTheClock) {
+  record_refreshes();
+  EXPECT_EQ(kit::now_ns(), 0);
+  EXPECT_EQ(refreshes, std::vector<int64_t>{0});
+  EXPECT_EQ(kit::current_refresh(), 0);
+}
+
+TEST_F(ClockTest, OneLongWaitAnnouncesEveryRefreshInOrderAtItsStartWithoutDrift) {
+  record_refreshes();
+  kit::wait_until_ns(kit::refresh_start_ns(100000) + 5);
+  ASSERT_EQ(refreshes.size(), 100001u);
+  for (int64_t k = 0; k <= 100000; ++k) {
+    ASSERT_EQ(refreshes[k], k);
+    ASSERT_EQ(times[k], kit::refresh_start_ns(k));
+  }
+  EXPECT_EQ(kit::refresh_start_ns(100000), 1'426'818'480'152);
+  EXPECT_EQ(kit::current_refresh(), 100000);
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(100000) + 5);
+}
+
+TEST_F(ClockTest, PollsNeverSkipARefresh) {
+  record_refreshes();
+  while (kit::current_refresh() < 300) kit::poll_idle();
+  ASSERT_EQ(refreshes.size(), 301u);
+  for (int64_t k = 0; k <= 300; ++k) {
+    ASSERT_EQ(refreshes[k], k);
+    ASSERT_EQ(times[k], kit::refresh_start_ns(k));
+  }
+}
+
+TEST_F(ClockTest, PollIdleLetsHalfAMillisecondPass) {
+  kit::poll_idle();
+  kit::poll_idle();
+  EXPECT_EQ(kit::now_ns(), 1 * kMs);
+}
+
+TEST_F(ClockTest, RetraceWaitReturnsAtEachRefreshStartInTwoOrThreeReads) {
+  EXPECT_EQ(wait_for_vsync(), 3);  // time 0 is inside the retrace of refresh 0
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(1));
+  for (int64_t k = 2; k < 2000; ++k) {
+    ASSERT_EQ(wait_for_vsync(), 2);
+    ASSERT_EQ(kit::now_ns(), kit::refresh_start_ns(k));
+  }
+}
+
+TEST_F(ClockTest, RetraceWaitStartedAnywhereInARefreshEndsAtTheNextStart) {
+  struct Case {
+    int64_t into_refresh_ns;
+    int reads;
+  };
+  // The retrace lasts the first tenth of a refresh, 1.43 ms at 70 Hz.
+  const Case cases[] = {{0, 3}, {kMs / 2, 3}, {1'426'817, 3}, {1'426'818, 2}, {5 * kMs, 2}, {14 * kMs, 2}};
+  for (const Case& c : cases) {
+    kit::reset();
+    kit::wait_until_ns(kit::refresh_start_ns(10) + c.into_refresh_ns);
+    EXPECT_EQ(wait_for_vsync(), c.reads) << c.into_refresh_ns;
+    EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(11)) << c.into_refresh_ns;
+  }
+}
+
+TEST_F(ClockTest, OtherPortsReadAllOnesWithoutTime) {
+  EXPECT_EQ(inportb(0x60), 0xFF);
+  EXPECT_EQ(inportb(0x3D9), 0xFF);
+  EXPECT_EQ(kit::now_ns(), 0);
+}
+
+// Tick n begins at the first nanosecond whose count of ticks reaches n.
+int64_t tick_start_ns(int64_t n) { return (n * 65536 * 1'000'000'000 + kit::kPitHz - 1) / kit::kPitHz; }
+
+TEST_F(ClockTest, ClockTicksFromTheStartValue) {
+  kit::set_clock_start(1000);
+  EXPECT_EQ(fg_getclock(), 1000);
+  kit::wait_until_ns(tick_start_ns(1) - 1);
+  EXPECT_EQ(fg_getclock(), 1000);
+  kit::wait_until_ns(tick_start_ns(1));
+  EXPECT_EQ(fg_getclock(), 1001);
+  kit::wait_until_ns(tick_start_ns(1140));
+  EXPECT_EQ(fg_getclock(), 2140);
+}
+
+TEST_F(ClockTest, ReadingTheClockLetsNoTimePass) {
+  fg_getclock();
+  fg_getclock();
+  EXPECT_EQ(kit::now_ns(), 0);
+}
+
+TEST_F(ClockTest, ClockGoesBackToZeroAtMidnight) {
+  kit::set_clock_start(kit::kTicksPerDay - 2);
+  fg_waitfor(1);
+  EXPECT_EQ(fg_getclock(), kit::kTicksPerDay - 1);
+  fg_waitfor(1);
+  EXPECT_EQ(fg_getclock(), 0);
+  fg_waitfor(5);
+  EXPECT_EQ(fg_getclock(), 5);
+}
+
+TEST_F(ClockTest, WaitForTicksLastsExactlyThatManyTicks) {
+  for (int ticks : {1, 5, 18, 95, 1140}) {
+    kit::reset();
+    fg_waitfor(ticks);
+    EXPECT_EQ(kit::now_ns(), tick_start_ns(ticks)) << ticks;
+    EXPECT_EQ(fg_getclock(), ticks);
+  }
+}
+
+TEST_F(ClockTest, WaitForNoTicksLetsNoTimePass) {
+  fg_waitfor(0);
+  fg_waitfor(-3);
+  EXPECT_EQ(kit::now_ns(), 0);
+}
+
+TEST_F(ClockTest, DelayCalibrationGivesTheGameAFadeDelayOfTen) { EXPECT_EQ(5 * (fg_measure() / 12800), 10); }
+
+TEST_F(ClockTest, QuitRequestEndsTheNextWaitAndPoll) {
+  kit::request_quit();
+  EXPECT_TRUE(kit::quit_requested());
+  EXPECT_THROW(kit::wait_ns(kMs), kit::QuitRequested);
+  EXPECT_THROW(kit::poll_idle(), kit::QuitRequested);
+  EXPECT_THROW(fg_waitfor(1), kit::QuitRequested);
+  kit::reset();
+  EXPECT_FALSE(kit::quit_requested());
+  EXPECT_NO_THROW(kit::poll_idle());
+}
+
+TEST_F(ClockTest, QuitDuringALongWaitStopsItAtThatRefresh) {
+  kit::add_refresh_listener([](int64_t refresh) {
+    if (refresh == 7) kit::request_quit();
+  });
+  record_refreshes();
+  EXPECT_THROW(fg_waitfor(95), kit::QuitRequested);
+  EXPECT_EQ(refreshes.back(), 7);
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(7));
+}
+
+TEST_F(ClockTest, ListenersSeeTimeStandStillWhenTheyPoll) {
+  kit::add_refresh_listener([](int64_t) {
+    unsigned char key = 0;
+    unsigned char aux = 0;
+    fg_intkey(&key, &aux);
+    kit::poll_idle();
+  });
+  record_refreshes();
+  kit::wait_until_ns(kit::refresh_start_ns(3));
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(times, (std::vector<int64_t>{kit::refresh_start_ns(0), kit::refresh_start_ns(1), kit::refresh_start_ns(2),
+                                         kit::refresh_start_ns(3)}));
+}
+
+TEST_F(ClockTest, SameCallsGiveSameTimes) {
+  auto run = [this] {
+    kit::reset();
+    std::vector<int64_t> seen;
+    for (int i = 0; i < 50; ++i) {
+      wait_for_vsync();
+      kit::poll_idle();
+      fg_waitfor(i % 3);
+      seen.push_back(kit::now_ns());
+      seen.push_back(fg_getclock());
+    }
+    return seen;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+// A real clock that the test moves by hand.
+class FakeRealtimeHost : public kit::Host {
+ public:
+  bool realtime() const override { return true; }
+  int64_t real_ns() override { return real; }
+  void sleep_until_ns(int64_t t_ns) override {
+    sleeps.push_back(t_ns);
+    real = std::max(real, t_ns);
+  }
+  void pump() override { ++pumps; }
+
+  int64_t real = 0;
+  std::vector<int64_t> sleeps;
+  int pumps = 0;
+};
+
+class RealtimeClockTest : public ClockTest {
+ protected:
+  void SetUp() override {
+    ClockTest::SetUp();
+    kit::install_host(&host);
+  }
+  FakeRealtimeHost host;
+};
+
+TEST_F(RealtimeClockTest, TimeCatchesUpWithTheRealClockAndNeverGoesBack) {
+  record_refreshes();
+  host.real = kit::refresh_start_ns(3) + 10;
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(3) + 10);
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(times[2], kit::refresh_start_ns(2));
+  host.real = 5;
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(3) + 10);
+}
+
+TEST_F(RealtimeClockTest, WaitsSleepRefreshByRefreshAndPump) {
+  record_refreshes();
+  const int64_t end = kit::refresh_start_ns(2) + 3 * kMs;
+  kit::wait_until_ns(end);
+  EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kit::refresh_start_ns(1), kit::refresh_start_ns(2), end}));
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2}));
+  EXPECT_EQ(kit::now_ns(), end);
+  EXPECT_GE(host.pumps, 1);
+}
+
+TEST_F(RealtimeClockTest, PollSleepsAboutHalfAMillisecond) {
+  host.real = 7 * kMs;
+  kit::poll_idle();
+  EXPECT_EQ(host.sleeps, std::vector<int64_t>{7 * kMs + kMs / 2});
+}
+
+TEST_F(RealtimeClockTest, RetraceWaitEndsAtARefreshStartAfterOversleeping) {
+  host.real = kit::refresh_start_ns(4) + 6 * kMs;
+  wait_for_vsync();
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(5));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+// The opening screen: the game's name over a starfield, a wall, a ball and a paddle.
+#pragma once
+
+#include "canvas.h"
+
+void DrawOpeningScreen(Canvas& canvas);
