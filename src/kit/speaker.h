@@ -19,6 +19,40 @@ namespace kit {
 // and writes it as a 16-bit mono 48 kHz WAV file at finish_wav() (and at
 // exit). False when the file cannot be created.
 bool start_wav(const char* path);
+// Ends the recording at the current emulated time; nothing without one. A
+// recording still open at exit, or at kit::reset(), ends at the last moment
+// the speaker was used, since the clock's host may be gone by then.
 void finish_wav();
+
+// The speaker's sound for a realtime audio device: 16-bit mono samples at
+// 48 kHz, pulled by the device's callback on its own thread.
+//
+// A stream plays the speaker's timeline kLatencyNs behind the emulated time
+// it is given, so that what the program has just started is already known
+// when it is heard. It keeps its samples continuous from call to call and
+// moves its position to that time only while the speaker is silent or when
+// it has drifted further than kLatencyNs; it is silent wherever the speaker
+// is. Rendering never allocates and holds the speaker's lock only for a few
+// microseconds at a time.
+//
+// The device's buffer should be shorter than the latency (1024 frames or
+// less), or the start of a sound may fall into a buffer filled before the
+// sound was known. Use one stream per device, from one thread. Stop calling
+// render before the program's static objects are destroyed (close the
+// device before leaving main).
+class SpeakerStream {
+ public:
+  static constexpr int kSampleRate = 48000;
+  static constexpr int64_t kLatencyNs = 50'000'000;
+
+  // Fills out[0..frames). now_ns is the emulated time of this call; a
+  // realtime host, whose emulated time follows its real clock, passes its
+  // real clock (Host::real_ns, read on the audio thread).
+  void render(int16_t* out, int frames, int64_t now_ns);
+
+ private:
+  int64_t next_sample_ = 0;
+  bool started_ = false;
+};
 
 }  // namespace kit

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/host.h"
+
 namespace {
 
 std::string temp_path(const char* name) { return std::string(VORTELIX_BINARY_DIR) + "/" + name; }
@@ -55,6 +57,35 @@ TEST(Png, UnwritablePathIsAnErrorNamingIt) {
   std::string error;
   EXPECT_FALSE(host::write_png("/nonexistent/dir/shot.png", picture.data(), 2, 2, &error));
   EXPECT_EQ(error.rfind("/nonexistent/dir/shot.png: ", 0), 0u) << error;
+}
+
+TEST(Png, ShotIsTheShownPictureInScreenColours) {
+  kit::reset();
+  kit::set_adapter(kit::Adapter::vga);
+  fg_setmode(19);
+  fg_setpage(0);
+  for (int colour = 0; colour < 16; ++colour) {
+    fg_setcolor(colour);
+    fg_rect(colour * 20, colour * 20 + 19, 0, 199 - colour * 10);
+  }
+  std::vector<kit::Rgb> shown(kit::kPageWidth * kit::kPageHeight);
+  kit::page_rgb(0, shown.data());
+
+  const std::string path = temp_path("png_test_shot.png");
+  std::string error;
+  ASSERT_TRUE(host::write_shot(path, &error)) << error;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(read_png(path, &width, &height, &rgb));
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+  ASSERT_EQ(rgb.size(), shown.size() * 3);
+  EXPECT_EQ(std::memcmp(rgb.data(), shown.data(), rgb.size()), 0);
+  const kit::Rgb white = shown[15 * 20];
+  EXPECT_GT(white.r + white.g + white.b, 600);
+  std::remove(path.c_str());
+  kit::reset();
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "kit/wav.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "wav_file.h"
+
+namespace kit {
+namespace {
+
+std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
+
+TEST(Wav, WritesHeaderAndSamplesInOrder) {
+  const std::string path = temp_path("wav_samples.wav");
+  std::vector<int16_t> samples(3000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i * 37 - 30000);
+  {
+    WavWriter wav;
+    ASSERT_TRUE(wav.open(path.c_str()));
+    wav.write(samples.data(), 1);
+    wav.write(samples.data() + 1, samples.size() - 1);
+    wav.close();
+    wav.close();
+  }
+  EXPECT_EQ(testing::read_wav(path), samples);
+}
+
+TEST(Wav, EmptyRecordingIsAValidFile) {
+  const std::string path = temp_path("wav_empty.wav");
+  {
+    WavWriter wav;
+    ASSERT_TRUE(wav.open(path.c_str()));
+  }
+  EXPECT_TRUE(testing::read_wav(path).empty());
+}
+
+TEST(Wav, OpenFailsWhereNoFileCanBeMade) {
+  WavWriter wav;
+  EXPECT_FALSE(wav.open("/nonexistent-directory/x.wav"));
+  EXPECT_FALSE(wav.is_open());
+}
+
+}  // namespace
+}  // namespace kit
