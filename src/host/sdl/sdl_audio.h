@@ -1,0 +1,38 @@
+// The speaker on the host's sound device.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <memory>
+
+#include "kit/speaker.h"
+
+namespace kit {
+class Host;
+}
+
+namespace host {
+
+class SdlAudio {
+ public:
+  // Opens the default device for 48 kHz mono 16-bit sound, paused; null where
+  // there is no sound device (the game then runs on in silence). `clock`
+  // gives the emulated time of each callback and must outlive the device.
+  static std::unique_ptr<SdlAudio> open(kit::Host* clock);
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  void play();
+
+ private:
+  explicit SdlAudio(kit::Host* clock) : clock_(clock) {}
+  static void callback(void* self, Uint8* out, int bytes);
+
+  kit::Host* clock_;
+  kit::SpeakerStream stream_;
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;
+};
+
+}  // namespace host

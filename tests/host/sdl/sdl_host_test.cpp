@@ -1,0 +1,390 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kit/clock.h"
+#include "kit/keyboard.h"
+#include "kit/mouse.h"
+#include "kit/speaker.h"
+#include "kit/video.h"
+
+namespace host {
+namespace {
+
+// A window without a display, drawn by SDL itself without any GL driver
+// (whose leaks would drown the sanitizer's report; and software pixels read
+// back as presented), and the audio device that plays to nowhere.
+void use_offscreen_drivers() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { open_host(SdlOptions{}); }
+
+  void TearDown() override {
+    host_.reset();
+    kit::reset();
+  }
+
+  void open_host(const SdlOptions& options) {
+    host_.reset();
+    use_offscreen_drivers();
+    kit::reset();
+    std::string why;
+    host_ = SdlHost::open(options, &why);
+    ASSERT_TRUE(host_) << why;
+    host_->start();
+  }
+
+  void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    host_->pump();
+  }
+
+  void key(SDL_EventType type, SDL_Scancode scancode, uint16_t mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(host_->window());
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.key.keysym.mod = mod;
+    push(e);
+  }
+
+  void press(SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
+    key(SDL_KEYDOWN, scancode, mod);
+    key(SDL_KEYUP, scancode, mod);
+  }
+
+  void text(const char* typed) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(host_->window());
+    SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
+    push(e);
+  }
+
+  void window_event(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(host_->window());
+    e.window.event = id;
+    push(e);
+  }
+
+  void motion(int xrel, int yrel) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(host_->window());
+    e.motion.xrel = xrel;
+    e.motion.yrel = yrel;
+    push(e);
+  }
+
+  void button(uint8_t which, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(host_->window());
+    e.button.button = which;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    push(e);
+  }
+
+  // The next keystroke in the BIOS buffer, as key * 256 + aux.
+  static int typed() {
+    unsigned char key = 0, aux = 0;
+    fg_intkey(&key, &aux);
+    return key * 256 + aux;
+  }
+
+  struct Mouse {
+    int x, y, buttons;
+  };
+  static Mouse mouse() {
+    Mouse m{};
+    fg_mousepos(&m.x, &m.y, &m.buttons);
+    return m;
+  }
+
+  std::unique_ptr<SdlHost> host_;
+};
+
+TEST_F(SdlHostTest, KeyPressReachesTheHeldKeysAndTheBiosBuffer) {
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  EXPECT_EQ(typed(), 72);
+  EXPECT_EQ(typed(), 0);
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
+
+  fg_kbinit(1);
+  key(SDL_KEYDOWN, SDL_SCANCODE_KP_8, KMOD_NUM);
+  EXPECT_EQ(fg_kbtest(72), 1);
+  key(SDL_KEYUP, SDL_SCANCODE_KP_8, KMOD_NUM);
+  EXPECT_EQ(fg_kbtest(72), 0);
+  EXPECT_EQ(fg_kbtest(0), 0);
+}
+
+TEST_F(SdlHostTest, HeldControlKeysRepeatTheirKeystroke) {
+  key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+  key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, KMOD_NONE, true);
+  key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, KMOD_NONE, true);
+  EXPECT_EQ(typed(), 8 * 256);
+  EXPECT_EQ(typed(), 8 * 256);
+  EXPECT_EQ(typed(), 8 * 256);
+  EXPECT_EQ(typed(), 0);
+}
+
+TEST_F(SdlHostTest, TextInputIsTypedAsCharacters) {
+  key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LSHIFT);
+  text("A");
+  // Only plain ASCII reaches the buffer.
+  text("\xc3\xa9~");
+  EXPECT_EQ(typed(), 'A' * 256);
+  EXPECT_EQ(typed(), '~' * 256);
+  EXPECT_EQ(typed(), 0);
+}
+
+TEST_F(SdlHostTest, F11AndAltEnterToggleFullscreenWithoutReachingTheGame) {
+  fg_kbinit(1);
+  EXPECT_FALSE(host_->fullscreen());
+  key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+  EXPECT_TRUE(host_->fullscreen());
+  EXPECT_EQ(fg_kbtest(87), 0);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE, true);
+  EXPECT_TRUE(host_->fullscreen());
+  key(SDL_KEYUP, SDL_SCANCODE_F11);
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  EXPECT_FALSE(host_->fullscreen());
+  EXPECT_EQ(fg_kbtest(28), 0);
+  key(SDL_KEYUP, SDL_SCANCODE_LALT);
+  key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+  key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, KMOD_RALT);
+  EXPECT_TRUE(host_->fullscreen());
+  key(SDL_KEYUP, SDL_SCANCODE_KP_ENTER);
+
+  fg_kbinit(0);
+  press(SDL_SCANCODE_F11);
+  key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  EXPECT_EQ(typed(), 0);
+  // Without Alt, Enter is the game's again.
+  key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(typed(), 13 * 256);
+}
+
+TEST_F(SdlHostTest, FocusCapturesThePointerAndCtrlF10ReleasesIt) {
+  fg_kbinit(1);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(host_->mouse_captured());
+  key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F10, KMOD_LCTRL);
+  EXPECT_FALSE(host_->mouse_captured());
+  EXPECT_EQ(fg_kbtest(68), 0);
+  key(SDL_KEYUP, SDL_SCANCODE_F10);
+  key(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+  // Regaining the focus alone does not take the pointer back.
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_FALSE(host_->mouse_captured());
+}
+
+class SdlHostMouseTest : public SdlHostTest {
+ protected:
+  void SetUp() override {
+    SdlHostTest::SetUp();
+    ASSERT_NE(fg_mouseini(), -1);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    fg_mousemov(160, 100);
+  }
+};
+
+TEST_F(SdlHostMouseTest, MotionIsScaledToThePictureAndKeepsItsFractions) {
+  // The 960 x 720 window shows the picture 960 x 720: three host pixels per
+  // page pixel across, 3.6 down.
+  motion(30, 36);
+  EXPECT_EQ(mouse().x, 170);
+  EXPECT_EQ(mouse().y, 110);
+  motion(-1, 0);
+  motion(-1, 0);
+  EXPECT_EQ(mouse().x, 170);
+  motion(-1, 0);
+  EXPECT_EQ(mouse().x, 169);
+  for (int i = 0; i < 18; ++i) motion(0, 1);
+  EXPECT_EQ(mouse().y, 115);
+}
+
+TEST_F(SdlHostMouseTest, ButtonsReachTheGame) {
+  button(SDL_BUTTON_LEFT, true);
+  EXPECT_EQ(mouse().buttons, 1);
+  button(SDL_BUTTON_RIGHT, true);
+  EXPECT_EQ(mouse().buttons, 3);
+  button(SDL_BUTTON_LEFT, false);
+  button(SDL_BUTTON_RIGHT, false);
+  EXPECT_EQ(mouse().buttons, 0);
+}
+
+TEST_F(SdlHostMouseTest, ReleasedPointerStopsAndTheClickThatTakesItBackIsKept) {
+  button(SDL_BUTTON_LEFT, true);
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(host_->mouse_captured());
+  EXPECT_EQ(mouse().buttons, 0);
+  motion(30, 30);
+  EXPECT_EQ(mouse().x, 160);
+  EXPECT_EQ(mouse().y, 100);
+  button(SDL_BUTTON_LEFT, false);
+
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  button(SDL_BUTTON_RIGHT, true);
+  EXPECT_TRUE(host_->mouse_captured());
+  EXPECT_EQ(mouse().buttons, 0);
+  button(SDL_BUTTON_RIGHT, false);
+  motion(30, 0);
+  EXPECT_EQ(mouse().x, 170);
+  button(SDL_BUTTON_RIGHT, true);
+  EXPECT_EQ(mouse().buttons, 2);
+}
+
+TEST_F(SdlHostTest, WithoutTheMouseThePointerIsNeverTaken) {
+  open_host(SdlOptions{Scale::sharp, false, false});
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  button(SDL_BUTTON_LEFT, true);
+  EXPECT_FALSE(host_->mouse_captured());
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsTheWaitWithAQuit) {
+  window_event(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_TRUE(kit::quit_requested());
+  auto before = std::chrono::steady_clock::now();
+  EXPECT_THROW(kit::wait_ns(int64_t(10) * 1000000000), kit::QuitRequested);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+}
+
+TEST_F(SdlHostTest, QuitEventRequestsQuit) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_TRUE(kit::quit_requested());
+}
+
+TEST_F(SdlHostTest, SleepsUntilTheRealClockReachesTheDeadline) {
+  int64_t start = host_->real_ns();
+  host_->sleep_until_ns(start + 30000000);
+  EXPECT_GE(host_->real_ns(), start + 30000000);
+}
+
+// Reads back what the software renderer put in the window.
+uint32_t window_pixel(SDL_Window* window, int x, int y) {
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  SDL_Rect at{x, y, 1, 1};
+  uint32_t pixel = 0;
+  EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGB888, &pixel, 4), 0) << SDL_GetError();
+  return pixel & 0xFFFFFF;
+}
+
+TEST(SdlHostSmoke, ShowsTheVisualPageLetterboxed) {
+  use_offscreen_drivers();
+  kit::reset();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{Scale::integer, true, true}, &why);
+  ASSERT_TRUE(window) << why;
+  window->start();
+  fg_setmode(19);
+  fg_setcolor(15);
+  fg_rect(0, 319, 0, 199);
+  std::vector<kit::Rgb> page(kit::kPageWidth * kit::kPageHeight);
+  kit::page_rgb(0, page.data());
+  uint32_t white = page[0].r << 16 | page[0].g << 8 | page[0].b;
+  ASSERT_NE(white, 0u);
+  kit::wait_ns(100000000);
+  EXPECT_GT(window->presents(), 0);
+  // 960 x 720 in whole multiples: 640 x 400 at (160, 160).
+  EXPECT_EQ(window_pixel(window->window(), 480, 360), white);
+  EXPECT_EQ(window_pixel(window->window(), 160, 160), white);
+  EXPECT_EQ(window_pixel(window->window(), 799, 559), white);
+  EXPECT_EQ(window_pixel(window->window(), 159, 360), 0u);
+  EXPECT_EQ(window_pixel(window->window(), 480, 159), 0u);
+  EXPECT_EQ(window_pixel(window->window(), 800, 360), 0u);
+
+  // An unchanged picture is not shown again.
+  int64_t shown = window->presents();
+  kit::wait_ns(100000000);
+  EXPECT_EQ(window->presents(), shown);
+  window.reset();
+  kit::reset();
+}
+
+TEST(SdlHostAudio, PlaysTheSpeakerOnTheSoundDevice) {
+  use_offscreen_drivers();
+  // The disk driver writes what it is given to a file, in real time.
+  std::string path = ::testing::TempDir() + "vortelix_sdl_audio_test.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  kit::reset();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{}, &why);
+  ASSERT_TRUE(window) << why;
+  ASSERT_TRUE(window->has_audio());
+  window->start();
+  const int16_t beep[] = {440, 20, 0, 0};
+  fg_sounds(beep, 1);
+  kit::wait_ns(400000000);
+  window.reset();
+  kit::reset();
+
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<int16_t> samples(48000);
+  samples.resize(std::fread(samples.data(), sizeof(int16_t), samples.size(), file));
+  std::fclose(file);
+  std::remove(path.c_str());
+  int loud = 0;
+  for (int16_t s : samples) loud += s > 1000 || s < -1000;
+  EXPECT_GT(loud, 1000);
+}
+
+TEST(SdlHostAudio, WithoutASoundDeviceTheGameRunsOnInSilence) {
+  use_offscreen_drivers();
+  setenv("SDL_AUDIODRIVER", "none_such", 1);
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{}, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_FALSE(window->has_audio());
+}
+
+TEST(SdlHostAudio, SoundOffOpensNoDevice) {
+  use_offscreen_drivers();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{Scale::sharp, false, true}, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_FALSE(window->has_audio());
+}
+
+TEST(SdlHostOpen, FailsWithTheReasonWhenThereIsNoDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{}, &why);
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_FALSE(window);
+  EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
+}  // namespace host
