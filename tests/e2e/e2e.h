@@ -129,6 +129,19 @@ inline Result run(const TempDir& dir, const std::vector<std::string>& env, const
   return result;
 }
 
+// The lines of a script sorted by their refresh, those of one refresh in
+// the order given.
+inline std::string in_order(const std::string& script) {
+  std::vector<std::pair<long, std::string>> lines;
+  std::istringstream in(script);
+  std::string line;
+  while (std::getline(in, line)) lines.emplace_back(std::stol(line), line);
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& l : lines) out += l.second + "\n";
+  return out;
+}
+
 // The usual headless run of a script, with seed, trace and whatever else.
 inline Result play(const TempDir& dir, const std::string& script, unsigned seed, std::vector<std::string> env = {},
                    const std::vector<std::string>& args = {}) {
