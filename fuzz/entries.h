@@ -16,7 +16,7 @@ namespace fuzz {
 void picture(const uint8_t* data, size_t size);
 
 // "brick4.dat": the four effect records read one after another, each checked
-// against the bytes it came from, then played.
+// against the bytes it came from, then played and heard.
 void sounds(const uint8_t* data, size_t size);
 
 // "scores.dat": the table loaded from the bytes must hold names of at most

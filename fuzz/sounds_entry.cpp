@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -5,6 +6,7 @@
 #include "fuzz/entries.h"
 #include "game/sounds.h"
 #include "kit/host.h"
+#include "kit/speaker.h"
 
 namespace fuzz {
 namespace {
@@ -50,10 +52,16 @@ void sounds(const uint8_t* data, size_t size) {
   }
   std::fclose(f);
 
+  // Played as often as the game plays each, then the start of what sounds
+  // heard through the speaker's stream.
   kit::reset();
   Sound = 1;
   soundz::Weight = 0;
-  for (soundz* effect : effects) effect->Play(1);
+  const int repetitions[] = {1, 1, 1, 5};
+  for (int i = 0; i < 4; ++i) effects[i]->Play(repetitions[i]);
+  std::array<int16_t, 2048> samples;
+  kit::SpeakerStream stream;
+  stream.render(samples.data(), static_cast<int>(samples.size()), kit::SpeakerStream::kLatencyNs);
   kit::reset();
 }
 
