@@ -1,6 +1,8 @@
 #include "game/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "core/strlib.h"
@@ -8,8 +10,10 @@
 #include "display/dirty.h"
 #include "display/graphic.h"
 #include "game/die.h"
+#include "game/mainmenu.h"
 #include "game/objects.h"
 #include "game/sounds.h"
+#include "game/trace.h"
 #include "input/input.h"
 #include "kit/clock.h"
 #include "kit/keyboard.h"
@@ -91,6 +95,7 @@ int game_main(int argc, char** argv, std::optional<unsigned> seed) {
   Died = 0;
   int mode = mode_from_switches(argc, argv);
   if (mode != -1) g.Init(mode, 0, nullptr);
+  trace_event("mode", g.mode);
   InitDirtyPages();
   load_sounds();
   kit::srand(seed ? *seed : static_cast<unsigned>(std::time(nullptr)) & 0xFFFFu);
