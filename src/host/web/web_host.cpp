@@ -26,20 +26,21 @@ namespace {
 
 constexpr int64_t kNsPerMs = 1'000'000;
 // The longest the browser goes without a turn while the game runs behind the
-// clock, so that the page still draws and hears its events.
-constexpr int64_t kLongestBusyNs = 50 * kNsPerMs;
+// clock, so that the page still draws, hears its events and keeps the sound
+// fed (its callback asks for 21 ms at a time).
+constexpr int64_t kLongestBusyNs = 15 * kNsPerMs;
 // Paced by holds, a timeline that fell this far behind the real clock picks
 // up from now rather than racing to catch up.
 constexpr int64_t kLongestLagNs = 100 * kNsPerMs;
 // How often a hold looks whether the page said to go on.
 constexpr double kHoldPollMs = 10;
 constexpr int kTextSize = 64;
-constexpr int kFramesPerCallback = 4096;
+constexpr int kMostFramesPerCall = 4096;
 
 WebHost* page_host = nullptr;
 char key_code[kTextSize];
 char key_name[kTextSize];
-std::array<int16_t, kFramesPerCallback> samples;
+std::array<int16_t, kMostFramesPerCall> samples;
 std::array<int, 6> layout_numbers;
 
 int scale_number(Scale scale) {
@@ -132,7 +133,7 @@ void WebHost::pace(int64_t refresh) {
     hold(refresh);
   }
   const int64_t start = kit::refresh_start_ns(refresh);
-  int64_t now = real_ns();
+  const int64_t now = real_ns();
   if (!origin_known_ || now - (origin_ns_ + start) > kLongestLagNs) {
     origin_ns_ = now - start;
     origin_known_ = true;
@@ -270,7 +271,7 @@ EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height) {
 
 // Answers `frames` samples (at most 4096), silence without a host.
 EMSCRIPTEN_KEEPALIVE const int16_t* web_audio(int frames) {
-  frames = std::clamp(frames, 0, host::kFramesPerCallback);
+  frames = std::clamp(frames, 0, host::kMostFramesPerCall);
   if (host::page_host) {
     host::page_host->render_audio(host::samples.data(), frames);
   } else {

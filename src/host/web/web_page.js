@@ -183,13 +183,14 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // The value of the page address's parameter into out, or -1 when it has
-  // none.
+  // The length of the page address's parameter, or -1 when it has none; the
+  // value goes into out when it fits there with its NUL.
   web_page_parameter: function(name, out, size) {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
     if (value === null) return -1;
-    stringToUTF8(value, out, size);
-    return 0;
+    var length = lengthBytesUTF8(value);
+    if (length < size) stringToUTF8(value, out, size);
+    return length;
   },
 
   web_page_ended__deps: ['$WebPage'],
