@@ -139,16 +139,13 @@ function difference(rgba, shot) {
 }
 
 class Page {
-  constructor(page, holds) {
-    this.page = page;
-    this.holds = holds;
-  }
+  constructor(page) { this.page = page; }
   // Loads the page with those holds into a tab, a new one or one whose page
   // it replaces.
   static async open(tab, base, holds) {
     const address = `${base}/vortelix.html?seed=${kSeed}&clock=${kClock}&hold=${holds.join(',')}`;
     await tab.goto(address);
-    return new Page(tab, holds);
+    return new Page(tab);
   }
   // Waits for the hold at that refresh, letting go of the holds before it.
   async at(refresh) {
@@ -251,15 +248,14 @@ async function main() {
       check('the game\'s scores.dat is in the browser\'s storage',
             saved === written ? null : `stored ${JSON.stringify(saved)}, the headless game wrote ${JSON.stringify(written)}`);
       const best = parseInt(saved.slice(0, 5), 10);
-      check('the stored table holds the game\'s score', best > 0 ? null : `its best line is ${JSON.stringify(saved.split('\n')[0])}`);
+      check('the stored table holds the game\'s score',
+            best > 0 ? null : `its best line is ${JSON.stringify(saved.split('\n')[0])}`);
 
       const table = headless('table', [`${kMenu} key h`, `${kMenu + 2} key Return`, `${kTable} shot table.png`,
                                        `${kTable + 1} quit`], Buffer.from(saved, 'latin1'));
       const second = await Page.open(tab, base, [kMenu, kMenu + 1, kMenu + 2, kMenu + 3, kTable]);
       await press(second, kMenu, 'h');
-      await second.go();
       await press(second, kMenu + 2, 'Enter');
-      await second.go();
       await second.at(kTable);
       check('a reloaded page shows the stored score in the high-score table',
             difference(await second.picture(), readPng(path.join(table, 'table.png'))));
