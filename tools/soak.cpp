@@ -82,12 +82,20 @@ unsigned seed_for_level(unsigned seed, int level) {
   return seed;
 }
 
+struct Tally {
+  long games = 0;
+  long frames = 0;
+  long capped = 0;
+};
+
 struct Run {
   long cap = 20000;
   long games = 0;
   long frames = 0;
   long capped = 0;
   long failures = 0;
+  // Index level - 1.
+  std::array<Tally, kLevels> levels{};
 };
 
 struct Game {
@@ -253,8 +261,18 @@ int main(int argc, char** argv) {
     kit::srand(game.seed);
     Play();
     ++run.games;
+    Tally& t = run.levels[game.config.level - 1];
+    ++t.games;
+    t.frames += game.frame;
+    t.capped += game.frame >= run.cap ? 1 : 0;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int level = 1; level <= kLevels; ++level) {
+    const Tally& t = run.levels[level - 1];
+    if (t.games > 0) {
+      std::printf("level %2d: %ld games, %ld frames, %ld capped\n", level, t.games, t.frames, t.capped);
+    }
+  }
   std::printf("%ld games, %ld frames, %ld capped at %ld frames, %ld checks failed; %.1f s, %.0f frames/s\n",
               run.games, run.frames, run.capped, run.cap, run.failures, seconds, run.frames / seconds);
   return run.failures == 0 ? 0 : 1;
