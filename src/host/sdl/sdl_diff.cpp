@@ -12,6 +12,8 @@ constexpr int kH = kit::kPageHeight;
 // Changes this close across are taken as one area: a rectangle is redrawn
 // for little more than what lies between them.
 constexpr int kGap = 8;
+constexpr int kBlock = 8;
+static_assert(kW % kBlock == 0, "rows are compared in whole blocks");
 // Past this many areas, their rectangles cost more than the one around them.
 constexpr size_t kMaxRegions = 32;
 
@@ -21,16 +23,20 @@ struct Span {
   int begin, end;
 };
 
-// The changed columns of one row, runs less than kGap apart joined.
+// The changed columns of one row, runs less than kGap apart joined. Whole
+// blocks are compared first: a row mostly changes in a few places.
 void changed_spans(const kit::Rgb* before, const kit::Rgb* after, std::vector<Span>* spans) {
   spans->clear();
   if (std::memcmp(before, after, kW * sizeof(kit::Rgb)) == 0) return;
-  for (int x = 0; x < kW; ++x) {
-    if (same(before[x], after[x])) continue;
-    if (!spans->empty() && x - spans->back().end < kGap) {
-      spans->back().end = x + 1;
-    } else {
-      spans->push_back({x, x + 1});
+  for (int block = 0; block < kW; block += kBlock) {
+    if (std::memcmp(before + block, after + block, kBlock * sizeof(kit::Rgb)) == 0) continue;
+    for (int x = block; x < block + kBlock; ++x) {
+      if (same(before[x], after[x])) continue;
+      if (!spans->empty() && x - spans->back().end < kGap) {
+        spans->back().end = x + 1;
+      } else {
+        spans->push_back({x, x + 1});
+      }
     }
   }
 }

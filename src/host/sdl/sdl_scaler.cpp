@@ -79,9 +79,14 @@ Rect PictureScaler::reach(const Rect& region) const {
 void PictureScaler::draw(const uint32_t* page, const Rect& area, uint32_t* out, int pitch) const {
   for (int y = area.y; y < area.y + area.h; ++y) {
     const Tap& down = rows_.tap(y);
+    uint32_t* to = row_at(out, pitch, y);
+    // Most window rows repeat the one above them.
+    if (y > area.y && down == rows_.tap(y - 1)) {
+      std::copy_n(row_at(out, pitch, y - 1) + area.x, area.w, to + area.x);
+      continue;
+    }
     const uint32_t* upper = page + down.first * kit::kPageWidth;
     const uint32_t* lower = page + down.second * kit::kPageWidth;
-    uint32_t* to = row_at(out, pitch, y);
     for (int x = area.x; x < area.x + area.w; ++x) {
       const Tap& across = columns_.tap(x);
       uint32_t colour = blend(upper[across.first], upper[across.second], across.weight);

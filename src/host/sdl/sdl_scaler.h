@@ -41,6 +41,9 @@ class PictureScaler {
   // `weight` / 256 of page column `second`, the rest of `first`.
   struct Tap {
     int first, second, weight;
+    bool operator==(const Tap& other) const {
+      return first == other.first && second == other.second && weight == other.weight;
+    }
   };
   // One direction of the enlargement.
   struct Axis {
