@@ -152,6 +152,12 @@ void SdlHost::sleep_until_ns(int64_t t_ns) {
 bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
 void SdlHost::on_refresh() {
+  // A hidden window needs no picture: it is drawn whole once it shows.
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+    picture_known_ = false;
+    damage_.clear();
+    return;
+  }
   uint64_t generation = kit::visual_generation();
   if (!picture_known_ || generation != shown_generation_) {
     shown_generation_ = generation;
@@ -321,17 +327,15 @@ void SdlHost::release_mouse() {
 }
 
 void SdlHost::present() {
-  std::vector<Rect> damage;
-  damage.swap(damage_);
   // Whatever keeps the picture from being drawn now, it is drawn whole next time.
-  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+  auto put_off = [this] {
+    damage_.clear();
     redraw_all_ = true;
-    return;
-  }
+  };
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   SDL_Surface* canvas = surface ? canvas_for(surface) : nullptr;
   if (!canvas) {
-    redraw_all_ = true;
+    put_off();
     return;
   }
   if (!scaler_ || scaler_->width() != canvas->w || scaler_->height() != canvas->h) {
@@ -345,17 +349,17 @@ void SdlHost::present() {
     pack({0, 0, kit::kPageWidth, kit::kPageHeight});
     redraw_all_ = true;
   }
-  std::vector<SDL_Rect> rects;
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) {
-    redraw_all_ = true;
+    put_off();
     return;
   }
   auto* pixels = static_cast<uint32_t*>(canvas->pixels);
+  std::vector<SDL_Rect> rects;
   if (redraw_all_) {
     scaler_->draw_all(packed_.data(), SDL_MapRGB(canvas->format, 0, 0, 0), pixels, canvas->pitch);
     rects.push_back({0, 0, canvas->w, canvas->h});
   } else {
-    for (const Rect& region : damage) {
+    for (const Rect& region : damage_) {
       Rect reach = scaler_->reach(region);
       if (reach.w <= 0 || reach.h <= 0) continue;
       scaler_->draw(packed_.data(), reach, pixels, canvas->pitch);
@@ -363,6 +367,7 @@ void SdlHost::present() {
     }
   }
   if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+  damage_.clear();
   redraw_all_ = false;
   if (rects.empty()) return;
   if (canvas != surface) {

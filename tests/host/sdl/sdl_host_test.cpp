@@ -370,6 +370,32 @@ TEST(SdlHostSmoke, ShowsChangesAndDrawsAnewAtANewSize) {
   kit::reset();
 }
 
+TEST(SdlHostSmoke, AHiddenWindowIsDrawnWholeWhenItShowsAgain) {
+  use_offscreen_drivers();
+  kit::reset();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{Scale::nearest, false, false}, &why);
+  ASSERT_TRUE(window) << why;
+  window->start();
+  fg_setmode(19);
+  kit::wait_ns(50000000);
+  SDL_HideWindow(window->window());
+  int64_t shown = window->presents();
+  fg_setcolor(15);
+  fg_rect(0, 319, 0, 199);
+  kit::wait_ns(50000000);
+  EXPECT_EQ(window->presents(), shown);
+  EXPECT_EQ(window_pixel(window->window(), 480, 360), 0u);
+
+  SDL_ShowWindow(window->window());
+  kit::wait_ns(50000000);
+  EXPECT_GT(window->presents(), shown);
+  EXPECT_NE(window_pixel(window->window(), 0, 0), 0u);
+  EXPECT_NE(window_pixel(window->window(), 959, 719), 0u);
+  window.reset();
+  kit::reset();
+}
+
 TEST(SdlHostAudio, PlaysTheSpeakerOnTheSoundDevice) {
   use_offscreen_drivers();
   // The disk driver writes what it is given to a file, in real time.
