@@ -122,15 +122,27 @@ void SdlHost::start() {
 
 int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }
 
+// The kit pumps at every wait and poll, several times a frame. Asking the
+// display for its events costs a round of system calls each time, so that
+// is done at most once a millisecond; events already in SDL's queue (and
+// those a wait was woken by) are handled at once.
 void SdlHost::pump() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  int64_t now = real_ns();
+  if (now - display_asked_ns_ >= kNsPerMs) {
+    SDL_PumpEvents();
+    display_asked_ns_ = now;
+  }
+  handle_queued();
 }
 
-// SDL_WaitEventTimeout looks for events before it blocks and returns at
-// once when there are any; only then are they handled here. A wait that
-// timed out found none, and asking the display again would cost a round of
-// system calls for nothing. The wait is rounded up to SDL's whole
+void SdlHost::handle_queued() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+// SDL_WaitEventTimeout asks the display for events before it blocks and
+// returns as soon as there are any; a wait that timed out had none, so the
+// display need not be asked again. The wait is rounded up to SDL's whole
 // milliseconds, so that one wake-up mostly does: it ends at most a
 // millisecond late, which the kit's clock takes in its stride, where
 // rounding down would wake twice.
@@ -143,8 +155,10 @@ void SdlHost::sleep_until_ns(int64_t t_ns) {
     if (wait < kNsPerMs) {
       pump();
       std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-    } else if (SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>((wait + kNsPerMs - 1) / kNsPerMs, 1000)))) {
-      pump();
+    } else {
+      bool woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>((wait + kNsPerMs - 1) / kNsPerMs, 1000)));
+      display_asked_ns_ = real_ns();
+      if (woken) handle_queued();
     }
   }
 }

@@ -75,6 +75,7 @@ class SdlHost : public kit::Host {
   bool create(std::string* error);
   void on_refresh();
   void pack(const Rect& region);
+  void handle_queued();
   void handle(const SDL_Event& event);
   void handle_window_event(const SDL_Event& event);
   void handle_key_down(const SDL_Event& event);
@@ -120,6 +121,8 @@ class SdlHost : public kit::Host {
   bool redraw_all_ = true;
   std::optional<PictureScaler> scaler_;
   int64_t presents_ = 0;
+  // When the display was last asked for its events.
+  int64_t display_asked_ns_ = 0;
 
   // Keys taken by the host itself (fullscreen, pointer release): their
   // release is kept from the kit too.
