@@ -18,12 +18,11 @@
 namespace host {
 namespace {
 
-// A window without a display, drawn by SDL itself without any GL driver
-// (whose leaks would drown the sanitizer's report; and software pixels read
-// back as presented), and the audio device that plays to nowhere.
+// A window without a display whose surface is plain memory, never a GL
+// texture (a GL driver's leaks would drown the sanitizer's report), and the
+// audio device that plays to nowhere.
 void use_offscreen_drivers() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
