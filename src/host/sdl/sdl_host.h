@@ -67,7 +67,7 @@ class SdlHost : public kit::Host {
   bool has_audio() const { return audio_ != nullptr; }
   bool mouse_captured() const { return captured_; }
   SDL_Window* window() const { return window_; }
-  // Frames shown so far.
+  // Pictures sent to the screen so far, whole or in part.
   int64_t presents() const { return presents_; }
 
  private:
