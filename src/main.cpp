@@ -1,1 +1,92 @@
-int main() { return 0; }
+// The program: reads the settings, chooses the host (a window, or none), and
+// runs the game on it. A quit request from the host or a signal ends the
+// game through its normal exit path with status 0.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/startup.h"
+#include "game/trace.h"
+#include "host/headless/headless_host.h"
+#include "host/session.h"
+#include "host/settings.h"
+#include "kit/clock.h"
+#include "kit/host.h"
+#include "kit/video.h"
+#ifdef VORTELIX_HAVE_SDL
+#include "host/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+std::unique_ptr<kit::Host> running_host;
+
+void on_signal(int) { kit::request_quit(); }
+
+// Also reached through exit() after a fatal error: the window's sound
+// thread reads the speaker, so the host goes before the kit's statics do.
+void close_host() {
+  kit::install_host(nullptr);
+  running_host.reset();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "vortelix: %s\n", message.c_str());
+  return 2;
+}
+
+// With no window to be had, the game finds no display adapter and ends
+// through its own fatal error, as it would on a machine without one.
+void no_window(const std::string& why) {
+  std::fprintf(stderr, "vortelix: no window: %s\n", why.c_str());
+  kit::set_adapter(kit::Adapter::none);
+}
+
+void open_host(const host::Settings& settings) {
+  if (settings.display == host::Display::headless) {
+    running_host = std::make_unique<host::HeadlessHost>();
+    kit::install_host(running_host.get());
+    return;
+  }
+#ifdef VORTELIX_HAVE_SDL
+  std::string why;
+  auto window = host::SdlHost::open({settings.scale, settings.audio, settings.mouse}, &why);
+  if (!window) return no_window(why);
+  window->start();
+  running_host = std::move(window);
+#else
+  no_window("this build has no window host");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::Settings settings;
+  std::string error;
+  if (!host::settings_from_environment(&settings, &error)) return fail(error);
+
+  host::Session session;
+  if (!session.start(settings, &error)) return fail(error);
+  if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
+    return fail("cannot write the trace file " + settings.trace);
+
+  std::atexit(close_host);
+  open_host(settings);
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+
+  std::optional<unsigned> seed;
+  if (session.seed_given()) seed = settings.seed;
+  int status = 0;
+  try {
+    status = game_main(argc, argv, seed);
+  } catch (const kit::QuitRequested&) {
+    status = 0;
+  }
+  close_host();
+  return status;
+}

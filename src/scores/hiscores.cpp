@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "core/strlib.h"
 #include "core/strng.h"
 #include "game/objects.h"
+#include "menu/items.h"
+#include "menu/menu.h"
 
 HiScores Highs;
 int16_t newEntry = 0;
@@ -103,6 +106,9 @@ const char* const kDefaultNames[HiScores::kEntries] = {
     "VORTELIX", " was", "  written", "   by", "    the", "     VORTELIX team",
     "----------", "Free", " to", "  play"};
 
+// The texts of the table's window, which its items show.
+std::array<string, HiScores::kEntries> displayLines;
+
 }  // namespace
 
 int HiScores::Load() {
@@ -166,4 +172,29 @@ int HiScores::Update(long score, const char* name) {
     }
   }
   return Save();
+}
+
+void HiScores::Display() {
+  Menu menu;
+  Title title("*** VORTELIX's BEST ***", 30);
+  Blank blank;
+  menu.Add(&title);
+  menu.Add(&blank);
+  std::array<std::unique_ptr<MenuItem>, kEntries> lines;
+  for (int j = 0; j < kEntries; ++j) {
+    displayLines[j] = str(j + 1, 2, ' ') + ") " + str(static_cast<long>(scores[j]), kScoreDigits, '0') + " " +
+                      names[j].data();
+    const char* text = displayLines[j].text;
+    if (j == newEntry) {
+      lines[j] = std::make_unique<Exit>(text);
+    } else {
+      lines[j] = std::make_unique<Text>(text);
+    }
+    menu.Add(lines[j].get());
+  }
+  menu.Init(1);
+  menu.Draw();
+  while (menu.done == 0) menu.Event();
+  menu.Erase();
+  newEntry = 0;
 }

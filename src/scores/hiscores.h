@@ -26,6 +26,10 @@ class HiScores {
   // Inserts the entry below any equal score, remembers its place in
   // newEntry, and saves.
   int Update(long score, const char* name);
+  // Shows the table in a window until it is closed. The one line that can
+  // be chosen, and so closes it, is the entry newEntry names, which then
+  // goes back to first place.
+  void Display();
 };
 
 extern HiScores Highs;

@@ -17,6 +17,7 @@ class ClockTest : public ::testing::Test {
   void SetUp() override {
     kit::install_host(nullptr);
     kit::reset();
+    kit::set_adapter(kit::Adapter::vga);
   }
   void TearDown() override {
     kit::install_host(nullptr);

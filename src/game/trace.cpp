@@ -1,0 +1,62 @@
+#include "game/trace.h"
+
+#include <cstdio>
+
+#include "game/objects.h"
+
+namespace trace_detail {
+
+bool enabled = false;
+
+namespace {
+
+std::FILE* file = nullptr;
+long frames = 0;
+
+void finish_line() {
+  std::fputc('\n', file);
+  std::fflush(file);
+}
+
+}  // namespace
+
+void game(int players, int demo) {
+  frames = 0;
+  std::fprintf(file, "# game players %d demo %d", players, demo);
+  finish_line();
+}
+
+void frame() {
+  ++frames;
+  std::fprintf(file, "%ld %d %d %ld %d %d %d %d %d %d", frames, current_player, P->level,
+               static_cast<long>(P->score), P->lives, P->nbricks, DBricks.count, paddle.x, paddle.width, bctr);
+  for (int k = 0; k < kBalls; ++k) {
+    const Ball& b = ball[k];
+    if (b.active != 1) continue;
+    std::fprintf(file, " %d:%d,%d,%ld,%ld,%ld,%ld,%d,%d,%d,%d", k, b.x, b.y, static_cast<long>(b.fx.value),
+                 static_cast<long>(b.fy.value), static_cast<long>(b.vx.value), static_cast<long>(b.vy.value), b.xdir,
+                 b.ydir, b.speed, b.touching);
+  }
+  finish_line();
+}
+
+void event(const char* name, int value) {
+  std::fprintf(file, "# %s %d", name, value);
+  finish_line();
+}
+
+void end() {
+  std::fputs("# end", file);
+  finish_line();
+}
+
+}  // namespace trace_detail
+
+bool trace_open(const char* path) {
+  std::FILE* f = std::fopen(path, "w");
+  if (f == nullptr) return false;
+  if (trace_detail::file != nullptr) std::fclose(trace_detail::file);
+  trace_detail::file = f;
+  trace_detail::enabled = true;
+  return true;
+}

@@ -1,0 +1,283 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/dom_keys.h"
+#include "kit/clock.h"
+#include "kit/keyboard.h"
+#include "kit/mouse.h"
+
+// The page's side, in web_page.js.
+extern "C" {
+void web_page_start(int audio, int mouse, int scale, char* code, char* key, int text_size);
+void web_page_present(const uint8_t* rgba);
+void web_page_hold(int refresh);
+int web_page_holding();
+void web_store_load(const char* name);
+void web_store_save(const char* name);
+}
+
+namespace host {
+namespace {
+
+constexpr int64_t kNsPerMs = 1'000'000;
+// The longest the browser goes without a turn while the game runs behind the
+// clock, so that the page still draws, hears its events and keeps the sound
+// fed (its callback asks for 21 ms at a time).
+constexpr int64_t kLongestBusyNs = 15 * kNsPerMs;
+// Paced by holds, a timeline that fell this far behind the real clock picks
+// up from now rather than racing to catch up.
+constexpr int64_t kLongestLagNs = 100 * kNsPerMs;
+// How often a hold looks whether the page said to go on.
+constexpr double kHoldPollMs = 10;
+constexpr int kTextSize = 64;
+constexpr int kMostFramesPerCall = 4096;
+
+WebHost* page_host = nullptr;
+char key_code[kTextSize];
+char key_name[kTextSize];
+std::array<int16_t, kMostFramesPerCall> samples;
+std::array<int, 6> layout_numbers;
+
+int scale_number(Scale scale) {
+  switch (scale) {
+    case Scale::sharp: return 0;
+    case Scale::nearest: return 1;
+    case Scale::integer: return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool WebHost::FileState::operator==(const FileState& other) const {
+  return exists == other.exists && inode == other.inode && size == other.size && mtime_ns == other.mtime_ns;
+}
+
+WebHost::WebHost(WebOptions options) : options_(std::move(options)), start_ms_(emscripten_get_now()) {}
+
+WebHost::~WebHost() { finish(); }
+
+void WebHost::finish() {
+  if (page_host != this) return;
+  take_picture();
+  present();
+  save_changed_files();
+  if (kit::host() == this) kit::install_host(nullptr);
+  page_host = nullptr;
+}
+
+void WebHost::start() {
+  for (const std::string& name : options_.stored_files) web_store_load(name.c_str());
+  file_states_.assign(options_.stored_files.size(), FileState{});
+  save_changed_files();
+  page_host = this;
+  kit::install_host(this);
+  kit::add_refresh_listener([](int64_t refresh) {
+    if (page_host) page_host->on_refresh(refresh);
+  });
+  picture_known_ = false;
+  web_page_start(options_.audio, options_.mouse, scale_number(options_.scale), key_code, key_name, kTextSize);
+}
+
+int64_t WebHost::real_ns() { return static_cast<int64_t>((emscripten_get_now() - start_ms_) * kNsPerMs); }
+
+void WebHost::sleep_until_ns(int64_t t_ns) {
+  for (;;) {
+    const int64_t now = real_ns();
+    if (now >= t_ns || kit::quit_requested()) return;
+    yield_ms(std::ceil(static_cast<double>(t_ns - now) / kNsPerMs));
+  }
+}
+
+// The page's events arrive in the browser's turns, straight into the kit.
+void WebHost::pump() {
+  if (realtime() && real_ns() - last_yield_ns_ > kLongestBusyNs) yield_ms(0);
+}
+
+void WebHost::yield_ms(double ms) {
+  present();
+  emscripten_sleep(static_cast<unsigned>(std::max(ms, 0.0)));
+  last_yield_ns_ = real_ns();
+}
+
+void WebHost::on_refresh(int64_t refresh) {
+  take_picture();
+  save_changed_files();
+  if (!realtime()) pace(refresh);
+}
+
+// The picture shown is the visual page as it stood at the latest retrace.
+void WebHost::take_picture() {
+  const uint64_t generation = kit::visual_generation();
+  if (picture_known_ && generation == shown_generation_) return;
+  picture_known_ = true;
+  shown_generation_ = generation;
+  kit::page_rgb(0, rgb_.data());
+  for (size_t i = 0; i < rgb_.size(); ++i) {
+    rgba_[4 * i] = rgb_[i].r;
+    rgba_[4 * i + 1] = rgb_[i].g;
+    rgba_[4 * i + 2] = rgb_[i].b;
+    rgba_[4 * i + 3] = 255;
+  }
+  needs_present_ = true;
+}
+
+void WebHost::pace(int64_t refresh) {
+  if (next_hold_ < options_.holds.size() && options_.holds[next_hold_] == refresh) {
+    ++next_hold_;
+    hold(refresh);
+  }
+  const int64_t start = kit::refresh_start_ns(refresh);
+  const int64_t now = real_ns();
+  if (!origin_known_ || now - (origin_ns_ + start) > kLongestLagNs) {
+    origin_ns_ = now - start;
+    origin_known_ = true;
+  }
+  const int64_t due = origin_ns_ + start;
+  if (now < due) {
+    yield_ms(static_cast<double>(due - now) / kNsPerMs);
+  } else if (now - last_yield_ns_ > kLongestBusyNs) {
+    yield_ms(0);
+  }
+}
+
+void WebHost::hold(int64_t refresh) {
+  present();
+  web_page_hold(static_cast<int>(refresh));
+  while (web_page_holding()) yield_ms(kHoldPollMs);
+  // The time held is no part of the timeline.
+  origin_known_ = false;
+}
+
+void WebHost::save_changed_files() {
+  for (size_t i = 0; i < options_.stored_files.size(); ++i) {
+    const char* name = options_.stored_files[i].c_str();
+    FileState state;
+    struct stat info {};
+    if (stat(name, &info) == 0) {
+      state.exists = true;
+      state.inode = info.st_ino;
+      state.size = info.st_size;
+      state.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    }
+    if (state == file_states_[i]) continue;
+    file_states_[i] = state;
+    if (state.exists) web_store_save(name);
+  }
+}
+
+void WebHost::present() {
+  if (!needs_present_) return;
+  needs_present_ = false;
+  web_page_present(rgba_.data());
+}
+
+bool WebHost::on_key(const char* code, const char* key, bool down, bool repeat, bool ctrl, bool meta) {
+  const DomKey k = dom_key(code, key, ctrl, meta);
+  if (!down) {
+    if (k.scan != 0) {
+      held_[k.scan] = false;
+      kit::key_up(k.scan);
+    }
+    return k.game_key;
+  }
+  if (!repeat && k.scan != 0) {
+    held_[k.scan] = true;
+    kit::key_down(k.scan);
+  }
+  if (k.key != 0 || k.aux != 0) kit::key_typed(k.key, k.aux);
+  return k.game_key;
+}
+
+void WebHost::on_keyboard_lost() {
+  for (size_t scan = 0; scan < held_.size(); ++scan) {
+    if (held_[scan]) kit::key_up(static_cast<uint8_t>(scan));
+  }
+  held_.fill(false);
+}
+
+// A page pixel measures dest.w / 320 device pixels across and dest.h / 200
+// down; the fractions are kept for the next motion.
+void WebHost::on_pointer_motion(double dx, double dy) {
+  if (geometry_.dest.w <= 0 || geometry_.dest.h <= 0) return;
+  motion_x_ += dx * kit::kPageWidth / geometry_.dest.w;
+  motion_y_ += dy * kit::kPageHeight / geometry_.dest.h;
+  const double whole_x = std::trunc(motion_x_);
+  const double whole_y = std::trunc(motion_y_);
+  motion_x_ -= whole_x;
+  motion_y_ -= whole_y;
+  if (whole_x != 0 || whole_y != 0) kit::mouse_motion(static_cast<int>(whole_x), static_cast<int>(whole_y));
+}
+
+void WebHost::on_pointer_button(int bit, bool down) {
+  if ((bit != 1 && bit != 2) || down == ((buttons_down_ & bit) != 0)) return;
+  buttons_down_ ^= bit;
+  kit::mouse_button(bit, down);
+}
+
+void WebHost::on_pointer_released() {
+  for (int bit : {1, 2}) on_pointer_button(bit, false);
+  motion_x_ = motion_y_ = 0;
+}
+
+PictureGeometry WebHost::layout(int width, int height) {
+  geometry_ = picture_geometry(options_.scale, width, height);
+  return geometry_;
+}
+
+int64_t WebHost::stream_ns() { return realtime() ? real_ns() : real_ns() - origin_ns_; }
+
+void WebHost::render_audio(int16_t* out, int frames) { stream_.render(out, frames, stream_ns()); }
+
+}  // namespace host
+
+// What the page calls.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int web_key(int down, int repeat, int ctrl, int meta) {
+  if (!host::page_host) return 0;
+  host::key_code[host::kTextSize - 1] = host::key_name[host::kTextSize - 1] = '\0';
+  return host::page_host->on_key(host::key_code, host::key_name, down, repeat, ctrl, meta);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_keyboard_lost() {
+  if (host::page_host) host::page_host->on_keyboard_lost();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pointer_motion(double dx, double dy) {
+  if (host::page_host) host::page_host->on_pointer_motion(dx, dy);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pointer_button(int bit, int down) {
+  if (host::page_host) host::page_host->on_pointer_button(bit, down);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pointer_released() {
+  if (host::page_host) host::page_host->on_pointer_released();
+}
+
+// Answers the picture's place (x, y, w, h) and its whole-pixel prescale
+// (x, y) in the drawable.
+EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height) {
+  host::PictureGeometry g = host::page_host ? host::page_host->layout(width, height) : host::PictureGeometry{};
+  host::layout_numbers = {g.dest.x, g.dest.y, g.dest.w, g.dest.h, g.prescale_x, g.prescale_y};
+  return host::layout_numbers.data();
+}
+
+// Answers `frames` samples (at most 4096), silence without a host.
+EMSCRIPTEN_KEEPALIVE const int16_t* web_audio(int frames) {
+  frames = std::clamp(frames, 0, host::kMostFramesPerCall);
+  if (host::page_host) {
+    host::page_host->render_audio(host::samples.data(), frames);
+  } else {
+    std::fill(host::samples.begin(), host::samples.begin() + frames, int16_t{0});
+  }
+  return host::samples.data();
+}
+
+}  // extern "C"

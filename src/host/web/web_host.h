@@ -1,0 +1,124 @@
+// The browser host: shows the emulated screen on the page's canvas, feeds the
+// page's keyboard and pointer into the kit, plays the speaker through the
+// page's audio and keeps chosen files of the working directory in the
+// browser's storage.
+//
+// The game runs as it does in a window. Its waits reach sleep_until_ns(),
+// which hands the browser its turn (the program is built with asyncify, so
+// the game's stack is put away meanwhile); the page's event handlers and
+// its audio callback run in those turns and call in through the functions
+// web_page.js names.
+//
+//   host::WebHost page(options);
+//   session.start(settings, &error);    // resets the kit
+//   page.start();                       // after the kit's last reset
+//   ...run the game...
+//
+// With holds the host runs the emulated timeline of a headless run instead,
+// paced to the real clock: time moves only as the game waits and polls, so
+// a run with a fixed seed and clock shows at refresh R exactly what a
+// headless run shows there. At each hold it stops at the start of the
+// refresh until the page says to go on; what is typed meanwhile arrives at
+// that refresh.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/sdl/sdl_geometry.h"
+#include "host/settings.h"
+#include "kit/host.h"
+#include "kit/speaker.h"
+#include "kit/video.h"
+
+namespace host {
+
+struct WebOptions {
+  Scale scale = Scale::sharp;
+  bool audio = true;
+  bool mouse = true;
+  // Refreshes to stop at, in rising order; none: follow the real clock.
+  std::vector<int64_t> holds;
+  // Files of the working directory kept in the browser's storage.
+  std::vector<std::string> stored_files;
+};
+
+class WebHost : public kit::Host {
+ public:
+  explicit WebHost(WebOptions options);
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // Brings the stored files back into the working directory, becomes the
+  // kit's host, follows the emulated screen at every refresh and sets the
+  // page going.
+  void start();
+  // Shows the last picture and lets the kit go; the destructor does it too.
+  void finish();
+
+  bool realtime() const override { return options_.holds.empty(); }
+  int64_t real_ns() override;
+  void sleep_until_ns(int64_t t_ns) override;
+  void pump() override;
+
+  // From the page. A key went down (or repeats) or up; answers whether the
+  // browser's own action is to be kept from it.
+  bool on_key(const char* code, const char* key, bool down, bool repeat, bool ctrl, bool meta);
+  // The page lost the keyboard: every key is let go.
+  void on_keyboard_lost();
+  // Motion of the captured pointer in the window's device pixels.
+  void on_pointer_motion(double dx, double dy);
+  // `bit` as in fg_mousepos: 1 left, 2 right.
+  void on_pointer_button(int bit, bool down);
+  // The pointer was let go: its buttons are let go too.
+  void on_pointer_released();
+  // The window's drawable changed size: where the picture lands in it.
+  PictureGeometry layout(int width, int height);
+  void render_audio(int16_t* out, int frames);
+
+ private:
+  void on_refresh(int64_t refresh);
+  void take_picture();
+  void pace(int64_t refresh);
+  void hold(int64_t refresh);
+  void save_changed_files();
+  void present();
+  void yield_ms(double ms);
+  // The emulated time the speaker stream follows.
+  int64_t stream_ns();
+
+  WebOptions options_;
+  double start_ms_;
+  size_t next_hold_ = 0;
+  // Where refresh 0 began on the real clock, while holds pace the timeline.
+  int64_t origin_ns_ = 0;
+  bool origin_known_ = false;
+  int64_t last_yield_ns_ = 0;
+
+  std::array<kit::Rgb, kit::kPageWidth * kit::kPageHeight> rgb_{};
+  std::array<uint8_t, kit::kPageWidth * kit::kPageHeight * 4> rgba_{};
+  uint64_t shown_generation_ = 0;
+  bool picture_known_ = false;
+  bool needs_present_ = true;
+
+  std::array<bool, 128> held_{};
+  int buttons_down_ = 0;
+  double motion_x_ = 0, motion_y_ = 0;
+  PictureGeometry geometry_{};
+
+  kit::SpeakerStream stream_;
+
+  struct FileState {
+    bool exists = false;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t mtime_ns = 0;
+    bool operator==(const FileState& other) const;
+  };
+  std::vector<FileState> file_states_;
+};
+
+}  // namespace host

@@ -1,0 +1,145 @@
+// Start-up and its failures, as a player starting the program sees them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace {
+
+using e2e::TempDir;
+
+std::vector<std::string> default_table() {
+  return {"00000VORTELIX", "00000 was",  "00000  written", "00000   by",  "00000    the",
+          "00000     VORTELIX team",    "00000----------", "00000Free", "00000 to", "00000  play"};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
+}
+
+class MissingFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MissingFile, EndsWithItsNameAndStatus10LeavingTheDefaultTable) {
+  TempDir dir;
+  e2e::copy_data(dir, {GetParam()});
+  const e2e::Result r = e2e::play(dir, "200 quit\n", 1);
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.out, std::string("Can't open ") + GetParam() + " file.\n\n");
+  EXPECT_EQ(lines_of(e2e::read_file(dir.file("scores.dat"))), default_table());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, MissingFile, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
+
+TEST(Startup, WithoutAnAdaptorEndsWithTheAdaptorMessage) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::play(dir, "200 quit\n", 1, {"VORTELIX_ADAPTER=none"});
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.out, "You do not have the required graphic adaptor for this program.\n\n");
+}
+
+TEST(Startup, AHeadlessRunWithoutAScriptNeverStarts) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=headless"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("VORTELIX_SCRIPT"), std::string::npos);
+  EXPECT_FALSE(e2e::exists(dir.file("scores.dat")));
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Startup, AScriptedQuitEndsNormally) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::play(dir, "200 quit\n", 1);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+struct SwitchCase {
+  std::string adapter;
+  std::vector<std::string> args;
+  int mode;
+};
+
+class Switches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(Switches, SelectTheMode) {
+  const SwitchCase& c = GetParam();
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::play(dir, "100 quit\n", 1, {"VORTELIX_ADAPTER=" + c.adapter}, c.args);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::vector<std::string> events = e2e::events(e2e::read_trace(dir.file("trace.txt")));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "mode " + std::to_string(c.mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Switches,
+    ::testing::Values(SwitchCase{"vga", {}, 19},                     // the best mode
+                      SwitchCase{"vga", {"/EGA"}, 13},
+                      SwitchCase{"vga", {"/Ega"}, 13},               // in any case
+                      SwitchCase{"vga", {"-vga"}, 19},               // and with '-'
+                      SwitchCase{"vga", {"/cga"}, 4},
+                      SwitchCase{"vga", {"/CGA", "/VGA"}, 19},       // the last one wins
+                      SwitchCase{"vga", {"/VGA", "/CGA"}, 4},
+                      SwitchCase{"vga", {"/CGAX", "CGA", "/C"}, 19},  // near misses are ignored
+                      SwitchCase{"ega", {}, 13},
+                      SwitchCase{"ega", {"/VGA"}, 13},               // a mode the adapter lacks is ignored
+                      SwitchCase{"cga", {"/EGA"}, 4}));
+
+TEST(Startup, CgaShowsTheFourColoursOfItsPalette) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::play(dir, "150 shot menu.png\n151 quit\n", 1, {}, {"/cga"});
+  ASSERT_EQ(r.status, 0);
+  const e2e::Image shot = e2e::read_png(dir.file("menu.png"));
+  ASSERT_EQ(shot.width, 320);
+  std::vector<kit::Rgb> allowed;
+  for (int v = 0; v < 4; ++v) allowed.push_back(kit::palette::cga(2, 0, v));
+  std::vector<bool> seen(4, false);
+  for (const kit::Rgb& p : shot.pixels) {
+    bool found = false;
+    for (int v = 0; v < 4; ++v) {
+      if (e2e::same(p, allowed[v])) {
+        seen[v] = true;
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+  EXPECT_EQ(seen, std::vector<bool>(4, true));
+}
+
+class LeavingTheMainMenu : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LeavingTheMainMenu, EndsTheProgramNormally) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  // A shot long after the input is never taken: the program has ended.
+  const e2e::Result r = e2e::play(dir, std::string(GetParam()) + "2000 shot late.png\n2001 quit\n", 1);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(e2e::exists(dir.file("late.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheMainMenu,
+                         ::testing::Values("100 key Escape\n",                            // Esc
+                                           "100 key e\n150 key Return\n",                // "Exit to DOS"
+                                           "100 button right down\n103 button right up\n"));  // as Esc
+
+}  // namespace

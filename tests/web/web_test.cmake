@@ -1,0 +1,30 @@
+# The browser page's test (tests/web/run): registered when emscripten, Node.js
+# with npm and Chromium are at hand, in a plain build; otherwise a stand-in
+# that says why it is skipped.
+find_program(VORTELIX_EMCMAKE emcmake)
+find_program(VORTELIX_NODE node)
+find_program(VORTELIX_NPM npm)
+# The browser itself, not Debian's wrapper script around it.
+find_program(VORTELIX_CHROMIUM chromium PATHS /usr/lib/chromium NO_DEFAULT_PATH)
+if(NOT VORTELIX_CHROMIUM)
+  find_program(VORTELIX_CHROMIUM chromium)
+endif()
+
+set(WEB_TEST_SKIPPED "")
+if(VORTELIX_SANITIZE)
+  set(WEB_TEST_SKIPPED "the page is tested in the plain build")
+elseif(NOT VORTELIX_EMCMAKE)
+  set(WEB_TEST_SKIPPED "no emscripten (scripts/web-deps --test installs it)")
+elseif(NOT VORTELIX_NODE OR NOT VORTELIX_NPM)
+  set(WEB_TEST_SKIPPED "no Node.js with npm (scripts/web-deps --test installs them)")
+elseif(NOT VORTELIX_CHROMIUM)
+  set(WEB_TEST_SKIPPED "no Chromium (scripts/web-deps --test installs it)")
+endif()
+
+if(WEB_TEST_SKIPPED)
+  message(STATUS "The browser page's test is skipped: ${WEB_TEST_SKIPPED}")
+  add_test(NAME web.page COMMAND sh -c "echo 'skipped: ${WEB_TEST_SKIPPED}'; exit 77")
+else()
+  add_test(NAME web.page COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_BINARY_DIR} ${VORTELIX_CHROMIUM})
+endif()
+set_tests_properties(web.page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200)
