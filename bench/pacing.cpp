@@ -1,13 +1,16 @@
 // The pacing of the emulated refresh in a window: the game runs at its main
-// menu on the window host, the real time is noted at the start of every
-// emulated refresh (after the host has shown it), and the periods between
-// them after the first second are summed up. Run from the build folder,
-// where the data files are, with a display:
+// menu on the window host, and at the start of every emulated refresh the
+// real time is noted twice: by a listener that runs before the host's (when
+// the refresh began, as the program saw it) and by one after it (when the
+// host had shown it). Refreshes of the first second are left out. Run from
+// the build folder, where the data files are, with a display:
 //
 //   xvfb-run -a build/bench_pacing SECONDS
 //
-// Prints the number of periods, their mean, standard deviation, least and
-// greatest in milliseconds, and how late the latest refresh began.
+// Prints the periods between the refresh starts (count, mean, standard
+// deviation, least, greatest, in milliseconds), how late the starts were
+// noted after their emulated time, and how long the host took to show a
+// refresh (median, 99th percentile, greatest).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,9 +40,33 @@ void close_window() {
 }
 
 struct Stamp {
-  int64_t refresh;
-  int64_t real_ns;
+  int64_t refresh = 0;
+  int64_t begun_ns = 0;
+  int64_t shown_ns = 0;
 };
+
+struct Spread {
+  double mean = 0, sd = 0, least = 0, greatest = 0;
+};
+
+Spread spread_of(const std::vector<double>& values) {
+  Spread s;
+  for (double v : values) s.mean += v;
+  s.mean /= values.size();
+  for (double v : values) s.sd += (v - s.mean) * (v - s.mean);
+  s.sd = std::sqrt(s.sd / values.size());
+  const auto [least, greatest] = std::minmax_element(values.begin(), values.end());
+  s.least = *least;
+  s.greatest = *greatest;
+  return s;
+}
+
+// The median, the 99th percentile and the greatest.
+void print_tail(const char* name, std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  auto at = [&values](double share) { return values[static_cast<size_t>(share * (values.size() - 1))]; };
+  std::printf(" %s p50 %.3f ms p99 %.3f ms max %.3f ms", name, at(0.5), at(0.99), values.back());
+}
 
 }  // namespace
 
@@ -67,14 +94,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::atexit(close_window);
-  window->start();
 
   const int64_t last = static_cast<int64_t>(seconds * kit::refresh_hz());
   std::vector<Stamp> stamps;
   stamps.reserve(static_cast<size_t>(last) + 1);
-  host::SdlHost* shown = window.get();
-  kit::add_refresh_listener([&stamps, shown, last](int64_t refresh) {
-    stamps.push_back({refresh, shown->real_ns()});
+  host::SdlHost* host = window.get();
+  // The session's reset is behind us, so the listeners stay; the host's
+  // own comes between these two.
+  kit::add_refresh_listener([&stamps, host](int64_t refresh) {
+    stamps.push_back({refresh, host->real_ns(), 0});
+  });
+  window->start();
+  kit::add_refresh_listener([&stamps, host, last](int64_t refresh) {
+    stamps.back().shown_ns = host->real_ns();
     if (refresh >= last) kit::request_quit();
   });
   try {
@@ -83,26 +115,23 @@ int main(int argc, char** argv) {
   }
 
   const int64_t warm_up = static_cast<int64_t>(kit::refresh_hz());
-  std::vector<double> periods;
-  double latest_ms = 0;
+  std::vector<double> periods, lateness, showing;
   for (size_t i = 1; i < stamps.size(); ++i) {
     if (stamps[i].refresh <= warm_up) continue;
-    periods.push_back((stamps[i].real_ns - stamps[i - 1].real_ns) / kNsPerMs);
-    latest_ms = std::max(latest_ms, (stamps[i].real_ns - kit::refresh_start_ns(stamps[i].refresh)) / kNsPerMs);
+    periods.push_back((stamps[i].begun_ns - stamps[i - 1].begun_ns) / kNsPerMs);
+    lateness.push_back((stamps[i].begun_ns - kit::refresh_start_ns(stamps[i].refresh)) / kNsPerMs);
+    showing.push_back((stamps[i].shown_ns - stamps[i].begun_ns) / kNsPerMs);
   }
   if (periods.empty()) {
     std::fprintf(stderr, "bench_pacing: no refresh was timed\n");
     return 1;
   }
-  double sum = 0;
-  for (double p : periods) sum += p;
-  const double mean = sum / periods.size();
-  double square = 0;
-  for (double p : periods) square += (p - mean) * (p - mean);
-  const double sd = std::sqrt(square / periods.size());
-  const auto [least, greatest] = std::minmax_element(periods.begin(), periods.end());
-  std::printf("periods %zu mean %.4f ms sd %.4f ms min %.4f ms max %.4f ms latest %.3f ms (ideal %.4f ms)\n",
-              periods.size(), mean, sd, *least, *greatest, latest_ms, 1000.0 / kit::refresh_hz());
+  const Spread s = spread_of(periods);
+  std::printf("periods %zu mean %.4f ms sd %.4f ms min %.4f ms max %.4f ms", periods.size(), s.mean, s.sd, s.least,
+              s.greatest);
+  print_tail("late", lateness);
+  print_tail("show", showing);
+  std::printf(" (ideal %.4f ms)\n", 1000.0 / kit::refresh_hz());
   close_window();
   return 0;
 }
