@@ -173,7 +173,9 @@ void SdlHost::sleep_until_ns(int64_t t_ns) {
       pump();
       std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     } else {
-      bool woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>((wait + kNsPerMs - 1) / kNsPerMs, 1000)));
+      // Whole milliseconds rounded down, the rest slept exactly above, so that
+      // refreshes start on time rather than up to a millisecond late.
+      bool woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
       display_asked_ns_ = real_ns();
       if (woken) handle_queued();
     }
