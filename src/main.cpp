@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/files.h"
 #include "game/startup.h"
 #include "game/trace.h"
 #include "host/headless/headless_host.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
     return fail("cannot write the trace file " + settings.trace);
 
+  locate_files();
   std::atexit(close_host);
   open_host(settings);
   std::signal(SIGINT, on_signal);
