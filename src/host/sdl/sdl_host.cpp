@@ -1,28 +1,30 @@
 // The window host runs on the game's own thread. The game never hands over
 // control: it draws, then waits or polls through the kit, and every such
 // wait and poll calls sleep_until_ns() or pump() here. Those handle the
-// window's events (keys, mouse, resizes, closing), and a sleep also shows
-// the newest picture and then blocks in SDL_WaitEventTimeout until the
-// deadline, so an idle game costs next to nothing and an event still wakes
-// it at once.
+// window's events (keys, mouse, resizes, closing), and a sleep blocks in
+// SDL_WaitEventTimeout until the deadline, so an idle game costs next to
+// nothing and an event still wakes it at once.
 //
 // The picture shown is the visual page as it stood at the latest emulated
-// retrace: a refresh listener converts it into a texture when it changed.
-// It reaches the screen at most once per frame of the host's display, with
-// vsync, and only when something changed or the window asks to be redrawn.
-// A present goes out just before a vblank that falls within the current
-// sleep, so vsync holds it only briefly and never past the moment the game
-// must run again.
+// retrace. A refresh listener, run at the start of every emulated refresh,
+// compares it with the one before and, where it changed, enlarges just the
+// changed regions in software into the window's surface and sends only
+// those rectangles to the screen. The main menu's four moving balls thus
+// cost four small rectangles a frame, however large the window, and no GPU
+// or GL driver is involved. The whole window is drawn anew only when its
+// size, its pixel layout or its visibility changed or it was uncovered.
+// Presents follow the emulated retrace, at most one a refresh, without
+// vsync: the copies the game makes after a retrace show at the next one.
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <thread>
 
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_diff.h"
 #include "host/sdl/sdl_keys.h"
 #include "kit/clock.h"
 #include "kit/keyboard.h"
@@ -35,11 +37,6 @@ namespace {
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 constexpr int64_t kNsPerMs = 1000000;
-constexpr int64_t kNsPerSecond = 1000000000;
-// How long before the display's vblank a present goes out: enough to be
-// drawn in time, short enough that vsync holds it only briefly.
-constexpr int64_t kPresentSlackNs = 2 * kNsPerMs;
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 static_assert(SDL_NUM_SCANCODES == 512, "swallowed_ holds one flag per scancode");
 
@@ -56,6 +53,11 @@ int button_bit(uint8_t sdl_button) {
 
 SDL_Rect sdl_rect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// Pixels that can be blended byte by byte: four bytes, eight bits a colour.
+bool blendable(const SDL_PixelFormat* format) {
+  return format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::open(const SdlOptions& options, std::string* error) {
@@ -65,7 +67,12 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlOptions& options, std::string* e
 }
 
 SdlHost::SdlHost(const SdlOptions& options, int64_t start_ns)
-    : options_(options), start_ns_(start_ns), self_(std::make_shared<SdlHost*>(this)) {}
+    : options_(options),
+      start_ns_(start_ns),
+      self_(std::make_shared<SdlHost*>(this)),
+      rgb_(kit::kPageWidth * kit::kPageHeight),
+      previous_rgb_(kit::kPageWidth * kit::kPageHeight),
+      packed_(kit::kPageWidth * kit::kPageHeight) {}
 
 bool SdlHost::create(std::string* error) {
   auto fail = [&] {
@@ -74,22 +81,18 @@ bool SdlHost::create(std::string* error) {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
   sdl_started_ = true;
+  // SDL would put the window's surface on a GL texture and redraw all of it
+  // for every rectangle; X11 takes the rectangles themselves far more cheaply.
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
   window_ = SDL_CreateWindow("VORTELIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return fail();
   // Below this the integer mode could not show the whole picture.
   SDL_SetWindowMinimumSize(window_, kit::kPageWidth, kit::kPageHeight);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) return fail();
-  // The pixel format windows mostly have, so that no renderer converts
-  // while it scales.
-  page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kit::kPageWidth,
-                            kit::kPageHeight);
-  if (!page_) return fail();
-  SDL_SetTextureScaleMode(page_, SDL_ScaleModeNearest);
-  upload_page();
-  note_display_rate();
+  if (!SDL_GetWindowSurface(window_)) return fail();
+  present();
   SDL_StartTextInput();
   if (options_.audio) audio_ = SdlAudio::open(this);
   if (options_.mouse && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) capture_mouse();
@@ -101,9 +104,7 @@ SdlHost::~SdlHost() {
   audio_.reset();
   if (kit::host() == this) kit::install_host(nullptr);
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
-  if (prescaled_) SDL_DestroyTexture(prescaled_);
-  if (page_) SDL_DestroyTexture(page_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (shadow_) SDL_FreeSurface(shadow_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -121,28 +122,43 @@ void SdlHost::start() {
 
 int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }
 
+// The kit pumps at every wait and poll, several times a frame. Asking the
+// display for its events costs a round of system calls each time, so that
+// is done at most once a millisecond; events already in SDL's queue (and
+// those a wait was woken by) are handled at once.
 void SdlHost::pump() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  int64_t now = real_ns();
+  if (now - display_asked_ns_ >= kNsPerMs) {
+    SDL_PumpEvents();
+    display_asked_ns_ = now;
+  }
+  handle_queued();
 }
 
+void SdlHost::handle_queued() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+// SDL_WaitEventTimeout asks the display for events before it blocks and
+// returns as soon as there are any; a wait that timed out had none, so the
+// display need not be asked again. The wait is rounded up to SDL's whole
+// milliseconds, so that one wake-up mostly does: it ends at most a
+// millisecond late, which the kit's clock takes in its stride, where
+// rounding down would wake twice.
 void SdlHost::sleep_until_ns(int64_t t_ns) {
   for (;;) {
-    pump();
     int64_t now = real_ns();
-    int64_t show = present_time(now, t_ns);
-    if (show <= now) {
-      present();
-      now = real_ns();
-      show = kNever;
-    }
     // After a quit request the kit ends the wait anyway: no use sitting it out.
     if (now >= t_ns || kit::quit_requested()) return;
-    int64_t wait = std::min(show, t_ns) - now;
-    if (wait >= kNsPerMs) {
-      SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
-    } else {
+    int64_t wait = t_ns - now;
+    if (wait < kNsPerMs) {
+      pump();
       std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    } else {
+      bool woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>((wait + kNsPerMs - 1) / kNsPerMs, 1000)));
+      display_asked_ns_ = real_ns();
+      if (woken) handle_queued();
     }
   }
 }
@@ -150,34 +166,45 @@ void SdlHost::sleep_until_ns(int64_t t_ns) {
 bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
 void SdlHost::on_refresh() {
+  // A hidden window needs no picture: it is drawn whole once it shows.
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+    picture_known_ = false;
+    damage_.clear();
+    return;
+  }
   uint64_t generation = kit::visual_generation();
-  if (picture_known_ && generation == shown_generation_) return;
-  picture_known_ = true;
-  shown_generation_ = generation;
-  kit::page_rgb(0, rgb_.data());
-  upload_page();
-  needs_present_ = true;
+  if (!picture_known_ || generation != shown_generation_) {
+    shown_generation_ = generation;
+    rgb_.swap(previous_rgb_);
+    kit::page_rgb(0, rgb_.data());
+    if (!picture_known_) {
+      picture_known_ = true;
+      pack({0, 0, kit::kPageWidth, kit::kPageHeight});
+      redraw_all_ = true;
+    } else {
+      for (const Rect& region : changed_regions(previous_rgb_.data(), rgb_.data())) {
+        pack(region);
+        damage_.push_back(region);
+      }
+    }
+  }
+  if (redraw_all_ || !damage_.empty()) present();
 }
 
-void SdlHost::upload_page() {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(page_, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kit::kPageHeight; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    const kit::Rgb* from = &rgb_[y * kit::kPageWidth];
-    for (int x = 0; x < kit::kPageWidth; ++x) row[x] = uint32_t(from[x].r) << 16 | from[x].g << 8 | from[x].b;
+void SdlHost::pack(const Rect& region) {
+  for (int y = region.y; y < region.y + region.h; ++y) {
+    for (int x = region.x; x < region.x + region.w; ++x) {
+      const kit::Rgb& c = rgb_[y * kit::kPageWidth + x];
+      packed_[y * kit::kPageWidth + x] = uint32_t(c.r) << layout_.r_shift | uint32_t(c.g) << layout_.g_shift |
+                                         uint32_t(c.b) << layout_.b_shift | layout_.alpha;
+    }
   }
-  SDL_UnlockTexture(page_);
 }
 
 void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: kit::request_quit(); break;
     case SDL_WINDOWEVENT: handle_window_event(event); break;
-    // Every present draws the enlargement anew, so a lost one just needs a
-    // present.
-    case SDL_RENDER_TARGETS_RESET: needs_present_ = true; break;
     case SDL_KEYDOWN: handle_key_down(event); break;
     case SDL_KEYUP: handle_key_up(event); break;
     case SDL_TEXTINPUT: handle_text(event.text.text); break;
@@ -193,8 +220,7 @@ void SdlHost::handle_window_event(const SDL_Event& event) {
     case SDL_WINDOWEVENT_CLOSE: kit::request_quit(); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED: needs_present_ = true; break;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED: note_display_rate(); break;
+    case SDL_WINDOWEVENT_RESTORED: redraw_all_ = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (options_.mouse && capture_on_focus_) capture_mouse();
       break;
@@ -249,7 +275,7 @@ void SdlHost::handle_motion(int xrel, int yrel) {
   // coordinates across (these differ from the drawable's pixels on
   // high-density displays); the remainders are kept in those units, exactly.
   int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
   SDL_GetWindowSize(window_, &win_w, &win_h);
   if (out_w <= 0 || out_h <= 0 || win_w <= 0 || win_h <= 0) return;
   Rect dest = picture_geometry(options_.scale, out_w, out_h).dest;
@@ -288,7 +314,7 @@ void SdlHost::handle_button(const SDL_Event& event, bool down) {
 
 void SdlHost::toggle_fullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  needs_present_ = true;
+  redraw_all_ = true;
 }
 
 void SdlHost::capture_mouse() {
@@ -314,58 +340,69 @@ void SdlHost::release_mouse() {
   motion_x_ = motion_y_ = Fraction{};
 }
 
-void SdlHost::note_display_rate() {
-  SDL_DisplayMode mode;
-  int hz = 60;
-  int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
-  frame_ns_ = kNsPerSecond / hz;
-}
-
-// A present waits for the display's next vblank. The game must run again at
-// the end of this sleep, or it misses the emulated retrace it waits for, so
-// the picture goes out only when that vblank comes before then, and only
-// shortly before it. The vblanks are reckoned from the end of the last
-// present, which vsync lines up with one. kNever: not in this sleep.
-int64_t SdlHost::present_time(int64_t now, int64_t t_ns) const {
-  if (!needs_present_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return kNever;
-  int64_t vblank = last_present_ns_ + ((now - last_present_ns_) / frame_ns_ + 1) * frame_ns_;
-  if (vblank > t_ns) return kNever;
-  return std::max(now, vblank - kPresentSlackNs);
-}
-
 void SdlHost::present() {
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  PictureGeometry geometry = picture_geometry(options_.scale, out_w, out_h);
-  SDL_Texture* picture = options_.scale == Scale::sharp ? prescale(geometry) : page_;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect dest = sdl_rect(geometry.dest);
-  SDL_RenderCopy(renderer_, picture, nullptr, &dest);
-  SDL_RenderPresent(renderer_);
-  needs_present_ = false;
-  last_present_ns_ = real_ns();
+  // Whatever keeps the picture from being drawn now, it is drawn whole next time.
+  auto put_off = [this] {
+    damage_.clear();
+    redraw_all_ = true;
+  };
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* canvas = surface ? canvas_for(surface) : nullptr;
+  if (!canvas) {
+    put_off();
+    return;
+  }
+  if (!scaler_ || scaler_->width() != canvas->w || scaler_->height() != canvas->h) {
+    scaler_.emplace(options_.scale, canvas->w, canvas->h);
+    redraw_all_ = true;
+  }
+  if (canvas->format->format != packed_format_) {
+    const SDL_PixelFormat& f = *canvas->format;
+    packed_format_ = f.format;
+    layout_ = {f.Rshift, f.Gshift, f.Bshift, f.Amask};
+    pack({0, 0, kit::kPageWidth, kit::kPageHeight});
+    redraw_all_ = true;
+  }
+  if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) {
+    put_off();
+    return;
+  }
+  auto* pixels = static_cast<uint32_t*>(canvas->pixels);
+  std::vector<SDL_Rect> rects;
+  if (redraw_all_) {
+    scaler_->draw_all(packed_.data(), SDL_MapRGB(canvas->format, 0, 0, 0), pixels, canvas->pitch);
+    rects.push_back({0, 0, canvas->w, canvas->h});
+  } else {
+    for (const Rect& region : damage_) {
+      Rect reach = scaler_->reach(region);
+      if (reach.w <= 0 || reach.h <= 0) continue;
+      scaler_->draw(packed_.data(), reach, pixels, canvas->pitch);
+      rects.push_back(sdl_rect(reach));
+    }
+  }
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+  damage_.clear();
+  redraw_all_ = false;
+  if (rects.empty()) return;
+  if (canvas != surface) {
+    for (SDL_Rect r : rects) SDL_BlitSurface(canvas, &r, surface, &r);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
   ++presents_;
 }
 
-// The whole-pixel enlargement, rendered into a texture that is then
-// stretched smoothly; the page itself where the renderer cannot.
-SDL_Texture* SdlHost::prescale(const PictureGeometry& geometry) {
-  int w = kit::kPageWidth * geometry.prescale_x;
-  int h = kit::kPageHeight * geometry.prescale_y;
-  if (!prescaled_ || prescaled_w_ != w || prescaled_h_ != h) {
-    if (prescaled_) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
-    prescaled_w_ = w;
-    prescaled_h_ = h;
-    if (!prescaled_) return page_;
-    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+// The window's surface itself, or the shadow of its size.
+SDL_Surface* SdlHost::canvas_for(SDL_Surface* window_surface) {
+  if (blendable(window_surface->format)) return window_surface;
+  if (shadow_ && (shadow_->w != window_surface->w || shadow_->h != window_surface->h)) {
+    SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
   }
-  if (SDL_SetRenderTarget(renderer_, prescaled_) != 0) return page_;
-  SDL_RenderCopy(renderer_, page_, nullptr, nullptr);
-  return prescaled_;
+  if (!shadow_) {
+    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, window_surface->w, window_surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    redraw_all_ = true;
+  }
+  return shadow_;
 }
 
 }  // namespace host

@@ -16,15 +16,17 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/sdl/sdl_geometry.h"
+#include "host/sdl/sdl_scaler.h"
 #include "kit/host.h"
 #include "kit/video.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
@@ -65,14 +67,15 @@ class SdlHost : public kit::Host {
   bool has_audio() const { return audio_ != nullptr; }
   bool mouse_captured() const { return captured_; }
   SDL_Window* window() const { return window_; }
-  // Frames shown so far.
+  // Pictures sent to the screen so far, whole or in part.
   int64_t presents() const { return presents_; }
 
  private:
   SdlHost(const SdlOptions& options, int64_t start_ns);
   bool create(std::string* error);
   void on_refresh();
-  void upload_page();
+  void pack(const Rect& region);
+  void handle_queued();
   void handle(const SDL_Event& event);
   void handle_window_event(const SDL_Event& event);
   void handle_key_down(const SDL_Event& event);
@@ -83,32 +86,43 @@ class SdlHost : public kit::Host {
   void toggle_fullscreen();
   void capture_mouse();
   void release_mouse();
-  int64_t present_time(int64_t now, int64_t t_ns) const;
   void present();
-  SDL_Texture* prescale(const PictureGeometry& geometry);
-  void note_display_rate();
+  SDL_Surface* canvas_for(SDL_Surface* window_surface);
 
   SdlOptions options_;
   int64_t start_ns_;
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* page_ = nullptr;
-  SDL_Texture* prescaled_ = nullptr;
-  int prescaled_w_ = 0, prescaled_h_ = 0;
+  // Drawn on instead of the window's surface where that one's pixels cannot
+  // be blended byte by byte, and copied over; null otherwise.
+  SDL_Surface* shadow_ = nullptr;
   // Null without sound.
   std::unique_ptr<SdlAudio> audio_;
   // Gone with the host, so that a refresh listener left behind in the kit
   // then does nothing.
   std::shared_ptr<SdlHost*> self_;
 
-  std::array<kit::Rgb, kit::kPageWidth * kit::kPageHeight> rgb_{};
+  // The visual page at the latest refresh, and the one before while they
+  // are compared.
+  std::vector<kit::Rgb> rgb_, previous_rgb_;
+  // rgb_ in the pixel layout of the surface drawn on, packed_format_.
+  std::vector<uint32_t> packed_;
+  uint32_t packed_format_ = 0;
+  struct Layout {
+    int r_shift, g_shift, b_shift;
+    uint32_t alpha;
+  };
+  Layout layout_{16, 8, 0, 0};
   uint64_t shown_generation_ = 0;
   bool picture_known_ = false;
-  bool needs_present_ = true;
-  int64_t last_present_ns_ = 0;
-  int64_t frame_ns_ = 0;
+  // Page regions changed since the last present; or the whole window to
+  // draw anew.
+  std::vector<Rect> damage_;
+  bool redraw_all_ = true;
+  std::optional<PictureScaler> scaler_;
   int64_t presents_ = 0;
+  // When the display was last asked for its events.
+  int64_t display_asked_ns_ = 0;
 
   // Keys taken by the host itself (fullscreen, pointer release): their
   // release is kept from the kit too.

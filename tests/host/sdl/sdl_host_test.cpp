@@ -18,12 +18,11 @@
 namespace host {
 namespace {
 
-// A window without a display, drawn by SDL itself without any GL driver
-// (whose leaks would drown the sanitizer's report; and software pixels read
-// back as presented), and the audio device that plays to nowhere.
+// A window without a display whose surface is plain memory, never a GL
+// texture (a GL driver's leaks would drown the sanitizer's report), and the
+// audio device that plays to nowhere.
 void use_offscreen_drivers() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
@@ -287,13 +286,17 @@ TEST_F(SdlHostTest, SleepsUntilTheRealClockReachesTheDeadline) {
   EXPECT_GE(host_->real_ns(), start + 30000000);
 }
 
-// Reads back what the software renderer put in the window.
+// Reads back what the host put in the window, as 0xRRGGBB.
 uint32_t window_pixel(SDL_Window* window, int x, int y) {
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  SDL_Rect at{x, y, 1, 1};
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  EXPECT_NE(surface, nullptr) << SDL_GetError();
+  if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0xDEAD;
+  const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
   uint32_t pixel = 0;
-  EXPECT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGB888, &pixel, 4), 0) << SDL_GetError();
-  return pixel & 0xFFFFFF;
+  SDL_memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  return uint32_t(r) << 16 | g << 8 | b;
 }
 
 TEST(SdlHostSmoke, ShowsTheVisualPageLetterboxed) {
@@ -324,6 +327,70 @@ TEST(SdlHostSmoke, ShowsTheVisualPageLetterboxed) {
   int64_t shown = window->presents();
   kit::wait_ns(100000000);
   EXPECT_EQ(window->presents(), shown);
+  window.reset();
+  kit::reset();
+}
+
+TEST(SdlHostSmoke, ShowsChangesAndDrawsAnewAtANewSize) {
+  use_offscreen_drivers();
+  kit::reset();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{Scale::integer, false, false}, &why);
+  ASSERT_TRUE(window) << why;
+  window->start();
+  fg_setmode(19);
+  fg_setcolor(15);
+  fg_rect(0, 319, 0, 199);
+  kit::wait_ns(50000000);
+  uint32_t white = window_pixel(window->window(), 160, 160);
+  ASSERT_NE(white, 0u);
+
+  fg_setcolor(4);
+  fg_rect(0, 0, 0, 0);
+  kit::wait_ns(50000000);
+  uint32_t red = window_pixel(window->window(), 160, 160);
+  EXPECT_NE(red, white);
+  EXPECT_EQ(window_pixel(window->window(), 161, 161), red);
+  EXPECT_EQ(window_pixel(window->window(), 162, 160), white);
+  EXPECT_EQ(window_pixel(window->window(), 160, 162), white);
+
+  // 1920 x 1080 in whole multiples: 1280 x 1000 at (320, 40), four by five.
+  SDL_SetWindowSize(window->window(), 1920, 1080);
+  kit::wait_ns(50000000);
+  EXPECT_EQ(window_pixel(window->window(), 320, 40), red);
+  EXPECT_EQ(window_pixel(window->window(), 323, 44), red);
+  EXPECT_EQ(window_pixel(window->window(), 324, 40), white);
+  EXPECT_EQ(window_pixel(window->window(), 320, 45), white);
+  EXPECT_EQ(window_pixel(window->window(), 1599, 1039), white);
+  EXPECT_EQ(window_pixel(window->window(), 319, 500), 0u);
+  EXPECT_EQ(window_pixel(window->window(), 1600, 500), 0u);
+  EXPECT_EQ(window_pixel(window->window(), 960, 39), 0u);
+  window.reset();
+  kit::reset();
+}
+
+TEST(SdlHostSmoke, AHiddenWindowIsDrawnWholeWhenItShowsAgain) {
+  use_offscreen_drivers();
+  kit::reset();
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{Scale::nearest, false, false}, &why);
+  ASSERT_TRUE(window) << why;
+  window->start();
+  fg_setmode(19);
+  kit::wait_ns(50000000);
+  SDL_HideWindow(window->window());
+  int64_t shown = window->presents();
+  fg_setcolor(15);
+  fg_rect(0, 319, 0, 199);
+  kit::wait_ns(50000000);
+  EXPECT_EQ(window->presents(), shown);
+  EXPECT_EQ(window_pixel(window->window(), 480, 360), 0u);
+
+  SDL_ShowWindow(window->window());
+  kit::wait_ns(50000000);
+  EXPECT_GT(window->presents(), shown);
+  EXPECT_NE(window_pixel(window->window(), 0, 0), 0u);
+  EXPECT_NE(window_pixel(window->window(), 959, 719), 0u);
   window.reset();
   kit::reset();
 }
