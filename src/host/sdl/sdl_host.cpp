@@ -25,6 +25,7 @@
 
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_diff.h"
+#include "host/sdl/sdl_gamepads.h"
 #include "host/sdl/sdl_keys.h"
 #include "kit/clock.h"
 #include "kit/keyboard.h"
@@ -95,6 +96,7 @@ bool SdlHost::create(std::string* error) {
   present();
   SDL_StartTextInput();
   if (options_.audio) audio_ = SdlAudio::open(this);
+  gamepads_ = std::make_unique<SdlGamepads>();
   if (options_.mouse && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) capture_mouse();
   return true;
 }
@@ -102,6 +104,7 @@ bool SdlHost::create(std::string* error) {
 SdlHost::~SdlHost() {
   // The sound goes first: its callback reads this host's clock.
   audio_.reset();
+  gamepads_.reset();
   if (kit::host() == this) kit::install_host(nullptr);
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (shadow_) SDL_FreeSurface(shadow_);
@@ -115,8 +118,10 @@ void SdlHost::start() {
   kit::add_refresh_listener([self](int64_t) {
     if (auto host = self.lock()) (*host)->on_refresh();
   });
-  // A reset kit may count its generations from where the old one stood.
+  // A reset kit may count its generations from where the old one stood,
+  // and has forgotten the gamepads.
   picture_known_ = false;
+  gamepads_->feed_kit();
   if (audio_) audio_->play();
 }
 
@@ -162,6 +167,8 @@ void SdlHost::sleep_until_ns(int64_t t_ns) {
     }
   }
 }
+
+int SdlHost::gamepads() const { return gamepads_->connected(); }
 
 bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
@@ -211,7 +218,7 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION: handle_motion(event.motion.xrel, event.motion.yrel); break;
     case SDL_MOUSEBUTTONDOWN: handle_button(event, true); break;
     case SDL_MOUSEBUTTONUP: handle_button(event, false); break;
-    default: break;
+    default: gamepads_->handle(event); break;
   }
 }
 

@@ -1,5 +1,5 @@
 // The window host: shows the emulated screen in a desktop window, feeds the
-// host's keyboard and mouse into the kit, and plays the speaker.
+// host's keyboard, mouse and gamepads into the kit, and plays the speaker.
 //
 //   host::SdlOptions options{settings.scale, settings.audio, settings.mouse};
 //   std::string why;
@@ -32,6 +32,7 @@ union SDL_Event;
 namespace host {
 
 class SdlAudio;
+class SdlGamepads;
 
 struct SdlOptions {
   Scale scale = Scale::sharp;
@@ -66,6 +67,8 @@ class SdlHost : public kit::Host {
   // False when sound is off or no sound device could be opened.
   bool has_audio() const { return audio_ != nullptr; }
   bool mouse_captured() const { return captured_; }
+  // Gamepads connected now.
+  int gamepads() const;
   SDL_Window* window() const { return window_; }
   // Pictures sent to the screen so far, whole or in part.
   int64_t presents() const { return presents_; }
@@ -98,6 +101,7 @@ class SdlHost : public kit::Host {
   SDL_Surface* shadow_ = nullptr;
   // Null without sound.
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SdlGamepads> gamepads_;
   // Gone with the host, so that a refresh listener left behind in the kit
   // then does nothing.
   std::shared_ptr<SdlHost*> self_;
