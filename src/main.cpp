@@ -54,7 +54,7 @@ void open_host(const host::Settings& settings) {
   }
 #ifdef VORTELIX_HAVE_SDL
   std::string why;
-  auto window = host::SdlHost::open({settings.scale, settings.audio, settings.mouse}, &why);
+  auto window = host::SdlHost::open({settings.scale, settings.audio, settings.mouse, scores_folder()}, &why);
   if (!window) return no_window(why);
   window->start();
   running_host = std::move(window);

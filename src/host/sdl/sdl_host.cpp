@@ -21,8 +21,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
+#include "host/png.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_diff.h"
 #include "host/sdl/sdl_gamepads.h"
@@ -241,11 +244,14 @@ void SdlHost::handle_key_down(const SDL_Event& event) {
   bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
   bool alt_enter = (key.mod & KMOD_ALT) && enter;
   bool ctrl_f10 = (key.mod & KMOD_CTRL) && key.scancode == SDL_SCANCODE_F10;
-  if (key.scancode == SDL_SCANCODE_F11 || alt_enter || ctrl_f10) {
+  bool f12 = key.scancode == SDL_SCANCODE_F12;
+  if (key.scancode == SDL_SCANCODE_F11 || alt_enter || ctrl_f10 || f12) {
     swallowed_[key.scancode] = true;
     if (event.key.repeat) return;
     if (ctrl_f10) {
       release_mouse();
+    } else if (f12) {
+      take_screenshots();
     } else {
       toggle_fullscreen();
     }
@@ -322,6 +328,18 @@ void SdlHost::handle_button(const SDL_Event& event, bool down) {
 void SdlHost::toggle_fullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redraw_all_ = true;
+}
+
+// What is on the screen is the visual page, so the shots are taken from it
+// rather than from the window, at the page's own size and at 4:3.
+void SdlHost::take_screenshots() {
+  std::vector<std::string> written;
+  std::string error;
+  if (!save_screenshots(options_.shot_folder, std::time(nullptr), &written, &error)) {
+    std::fprintf(stderr, "vortelix: no screenshot: %s\n", error.c_str());
+    return;
+  }
+  for (const std::string& path : written) std::fprintf(stderr, "vortelix: screenshot %s\n", path.c_str());
 }
 
 void SdlHost::capture_mouse() {

@@ -1,7 +1,8 @@
 // The window host: shows the emulated screen in a desktop window, feeds the
-// host's keyboard, mouse and gamepads into the kit, and plays the speaker.
+// host's keyboard, mouse and gamepads into the kit, plays the speaker, and
+// takes screenshots on F12.
 //
-//   host::SdlOptions options{settings.scale, settings.audio, settings.mouse};
+//   host::SdlOptions options{settings.scale, settings.audio, settings.mouse, scores_folder()};
 //   std::string why;
 //   auto window = host::SdlHost::open(options, &why);
 //   if (!window) { ...report why... }
@@ -40,6 +41,8 @@ struct SdlOptions {
   bool audio = true;
   // Off: the pointer is never captured (the kit is told of no mouse elsewhere).
   bool mouse = true;
+  // Where F12 puts its screenshots.
+  std::string shot_folder = ".";
 };
 
 class SdlHost : public kit::Host {
@@ -87,6 +90,7 @@ class SdlHost : public kit::Host {
   void handle_motion(int xrel, int yrel);
   void handle_button(const SDL_Event& event, bool down);
   void toggle_fullscreen();
+  void take_screenshots();
   void capture_mouse();
   void release_mouse();
   void present();
@@ -128,8 +132,8 @@ class SdlHost : public kit::Host {
   // When the display was last asked for its events.
   int64_t display_asked_ns_ = 0;
 
-  // Keys taken by the host itself (fullscreen, pointer release): their
-  // release is kept from the kit too.
+  // Keys taken by the host itself (fullscreen, pointer release,
+  // screenshots): their release is kept from the kit too.
   std::array<bool, 512> swallowed_{};
 
   bool captured_ = false;
