@@ -29,17 +29,16 @@ SdlGamepads::~SdlGamepads() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool SdlGamepads::handle(const SDL_Event& event) {
+void SdlGamepads::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: open(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: close(event.cdevice.which); break;
     case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: break;
-    default: return false;
+    default: return;
   }
   feed_kit();
-  return true;
 }
 
 // A gamepad may be announced more than once (at start-up, and when a

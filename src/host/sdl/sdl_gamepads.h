@@ -21,8 +21,8 @@ class SdlGamepads {
   SdlGamepads(const SdlGamepads&) = delete;
   SdlGamepads& operator=(const SdlGamepads&) = delete;
 
-  // Takes the events of gamepads; false for any other event.
-  bool handle(const SDL_Event& event);
+  // Takes the events of gamepads and lets any other pass.
+  void handle(const SDL_Event& event);
   // Tells the kit what the steering gamepad holds, or that there is none.
   void feed_kit() const;
   int connected() const { return static_cast<int>(open_.size()); }
