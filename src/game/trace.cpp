@@ -7,6 +7,7 @@
 namespace trace_detail {
 
 bool enabled = false;
+void (*frame_hook)() = nullptr;
 
 namespace {
 
@@ -18,15 +19,7 @@ void finish_line() {
   std::fflush(file);
 }
 
-}  // namespace
-
-void game(int players, int demo) {
-  frames = 0;
-  std::fprintf(file, "# game players %d demo %d", players, demo);
-  finish_line();
-}
-
-void frame() {
+void write_frame() {
   ++frames;
   std::fprintf(file, "%ld %d %d %ld %d %d %d %d %d %d", frames, current_player, P->level,
                static_cast<long>(P->score), P->lives, P->nbricks, DBricks.count, paddle.x, paddle.width, bctr);
@@ -40,6 +33,19 @@ void frame() {
   finish_line();
 }
 
+}  // namespace
+
+void game(int players, int demo) {
+  frames = 0;
+  std::fprintf(file, "# game players %d demo %d", players, demo);
+  finish_line();
+}
+
+void frame() {
+  if (enabled) write_frame();
+  if (frame_hook != nullptr) frame_hook();
+}
+
 void event(const char* name, int value) {
   std::fprintf(file, "# %s %d", name, value);
   finish_line();
@@ -51,6 +57,8 @@ void end() {
 }
 
 }  // namespace trace_detail
+
+void trace_set_frame_hook(void (*hook)()) { trace_detail::frame_hook = hook; }
 
 bool trace_open(const char* path) {
   std::FILE* f = std::fopen(path, "w");

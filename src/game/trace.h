@@ -24,20 +24,26 @@
 // Starts the trace in a new file; false when it cannot be created.
 bool trace_open(const char* path);
 
+// A function called at every frame line, after the frame's collisions,
+// whether or not a trace is written, so that a check beside the game sees
+// the state of each frame. Null removes it.
+void trace_set_frame_hook(void (*hook)());
+
 namespace trace_detail {
 extern bool enabled;
+extern void (*frame_hook)();
 void game(int players, int demo);
 void frame();
 void event(const char* name, int value);
 void end();
 }  // namespace trace_detail
 
-// Each costs one test of a flag when no trace is written.
+// Each costs a test or two when no trace is written.
 inline void trace_game(int players, int demo) {
   if (trace_detail::enabled) trace_detail::game(players, demo);
 }
 inline void trace_frame() {
-  if (trace_detail::enabled) trace_detail::frame();
+  if (trace_detail::enabled || trace_detail::frame_hook != nullptr) trace_detail::frame();
 }
 inline void trace_event(const char* name, int value) {
   if (trace_detail::enabled) trace_detail::event(name, value);

@@ -76,13 +76,22 @@ void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
   if (image == nullptr || page == nullptr || byteWidth <= 0 || height <= 0) return;
   const kit::image::Layout layout(height);
   bool any = false;
+  // Sprites are drawn many times a frame: rows off the page and bytes of
+  // transparent pixels only are passed over whole.
   for (int r = 0; r < height; ++r) {
     const int64_t y = layout.top + r;
+    if (y < 0 || y >= kit::kPageHeight) continue;
+    uint8_t* line = page + y * kit::kPageWidth;
+    const uint8_t* bytes = image + static_cast<std::size_t>(r) * byteWidth;
     for (int b = 0; b < byteWidth; ++b) {
-      const uint8_t byte = image[static_cast<std::size_t>(r) * byteWidth + b];
+      const uint8_t byte = bytes[b];
+      if (byte == 0) continue;
       for (int k = 0; k < layout.per_byte; ++k) {
         const uint8_t value = (byte >> layout.shift(k)) & layout.mask;
-        if (value != 0) any |= kit::screen::plot(page, layout.x(b, k), y, value);
+        const int64_t x = layout.x(b, k);
+        if (value == 0 || x < 0 || x >= kit::kPageWidth) continue;
+        line[x] = value;
+        any = true;
       }
     }
   }

@@ -78,6 +78,17 @@ SdlHost::SdlHost(const SdlOptions& options, int64_t start_ns)
       previous_rgb_(kit::kPageWidth * kit::kPageHeight),
       packed_(kit::kPageWidth * kit::kPageHeight) {}
 
+namespace {
+
+// The offscreen and dummy drivers are for tests, which ask for them by name.
+bool shows_nothing(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && SDL_strcasecmp(asked, driver) == 0) return false;
+  return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
 bool SdlHost::create(std::string* error) {
   auto fail = [&] {
     *error = SDL_GetError();
@@ -85,6 +96,12 @@ bool SdlHost::create(std::string* error) {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
   sdl_started_ = true;
+  // Without a display SDL falls back to drivers that show nothing; a game
+  // nobody can see must say so rather than run on invisibly.
+  if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+    *error = std::string("no display: SDL found only its '") + SDL_GetCurrentVideoDriver() + "' video driver";
+    return false;
+  }
   // SDL would put the window's surface on a GL texture and redraw all of it
   // for every rectangle; X11 takes the rectangles themselves far more cheaply.
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {

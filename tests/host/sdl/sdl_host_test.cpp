@@ -495,5 +495,23 @@ TEST(SdlHostOpen, FailsWithTheReasonWhenThereIsNoDisplay) {
   EXPECT_FALSE(why.empty());
 }
 
+TEST(SdlHostOpen, RefusesToRunInvisiblyOnSdlsFallbackDriver) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  std::string saved_display = display ? display : "", saved_wayland = wayland ? wayland : "",
+              saved_driver = driver ? driver : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  std::string why;
+  auto window = SdlHost::open(SdlOptions{Scale::sharp, false, false}, &why);
+  if (display) setenv("DISPLAY", saved_display.c_str(), 1);
+  if (wayland) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+  if (driver) setenv("SDL_VIDEODRIVER", saved_driver.c_str(), 1);
+  if (window) GTEST_SKIP() << "this machine has a display driver that needs no display variable";
+  EXPECT_NE(why.find("no display"), std::string::npos) << why;
+}
+
 }  // namespace
 }  // namespace host
