@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/files.h"
 #include "game/startup.h"
 #include "game/trace.h"
 #include "host/headless/headless_host.h"
@@ -53,7 +54,7 @@ void open_host(const host::Settings& settings) {
   }
 #ifdef VORTELIX_HAVE_SDL
   std::string why;
-  auto window = host::SdlHost::open({settings.scale, settings.audio, settings.mouse}, &why);
+  auto window = host::SdlHost::open({settings.scale, settings.audio, settings.mouse, scores_folder()}, &why);
   if (!window) return no_window(why);
   window->start();
   running_host = std::move(window);
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
     return fail("cannot write the trace file " + settings.trace);
 
+  locate_files();
   std::atexit(close_host);
   open_host(settings);
   std::signal(SIGINT, on_signal);

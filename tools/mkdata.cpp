@@ -1,4 +1,5 @@
-// Draws the game's two pictures and writes its sound effects into the folder
+// Draws the game's two pictures, writes its sound effects and draws the
+// desktop icon in three sizes (vortelix-32.png, -64 and -128) into the folder
 // given on the command line (the current folder by default).
 #include <cstdio>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "canvas.h"
 #include "effects.h"
+#include "icon.h"
 #include "opening.h"
 #include "sprites.h"
 
@@ -33,8 +35,13 @@ int main(int argc, char** argv) {
   Canvas sheet;
   DrawSpriteSheet(sheet);
 
-  const bool ok = WriteFile(dir + "/brick1.dat", EncodeRuns(opening)) &&
-                  WriteFile(dir + "/brick2.dat", EncodeRuns(sheet)) &&
-                  WriteFile(dir + "/brick4.dat", EncodeEffects(GameEffects()));
+  Canvas icon;
+  DrawIcon(icon);
+
+  bool ok = WriteFile(dir + "/brick1.dat", EncodeRuns(opening)) && WriteFile(dir + "/brick2.dat", EncodeRuns(sheet)) &&
+            WriteFile(dir + "/brick4.dat", EncodeEffects(GameEffects()));
+  for (int scale : {1, 2, 4}) {
+    ok = ok && WriteIcon(dir + "/vortelix-" + std::to_string(kIconSize * scale) + ".png", icon, scale);
+  }
   return ok ? 0 : 1;
 }

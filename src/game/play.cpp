@@ -13,6 +13,7 @@
 #include "game/trace.h"
 #include "input/input.h"
 #include "kit/clock.h"
+#include "kit/joystick.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 #include "kit/speaker.h"
@@ -128,14 +129,6 @@ void start_wall(Game& game) {
   DBricks.count = 0;
   DBricks.tail = 0;
   DBricks.head = 0;
-}
-
-int paddle_displacement() {
-  if (Demo != 0) return AutoPilot();
-  const int dx = IO.mousePresent != 0 ? IO.mouseX - kMouseRestX : 0;
-  fg_mousemov(kMouseRestX, kMouseRestY);
-  mb = static_cast<int16_t>(IO.mouseButtons != 0 ? IO.mouseButtons : fg_kbtest(kAltScan));
-  return dx;
 }
 
 // Each further ball of the level follows the one before after 58 to 76
@@ -266,6 +259,22 @@ void end_game() {
 }
 
 }  // namespace
+
+// A stick at full tilt moves the paddle as fast as the arrow keys do.
+int paddle_displacement() {
+  if (Demo != 0) return AutoPilot();
+  int dx = IO.mousePresent != 0 ? IO.mouseX - kMouseRestX : 0;
+  if (dx == 0 && IO.joyPresent != 0) dx = IO.joyX * kArrowStep / kit::kJoystickFull;
+  fg_mousemov(kMouseRestX, kMouseRestY);
+  if (IO.mouseButtons != 0) {
+    mb = IO.mouseButtons;
+  } else if (IO.joyButtons & 1) {
+    mb = 1;
+  } else {
+    mb = static_cast<int16_t>(fg_kbtest(kAltScan));
+  }
+  return dx;
+}
 
 int balls_of_level(int level) { return (level - 1) / 3 + 1; }
 

@@ -10,6 +10,7 @@
 #include "display/dirty.h"
 #include "display/graphic.h"
 #include "game/die.h"
+#include "game/files.h"
 #include "game/mainmenu.h"
 #include "game/objects.h"
 #include "game/sounds.h"
@@ -46,7 +47,7 @@ namespace {
 // invisible sprites with no word why.
 void draw_picture(const char* name) {
   fg_move(0, fg_getmaxy());
-  if (fg_dispfile(name, 320, 0) != 0) {
+  if (fg_dispfile(file_path(name), 320, 0) != 0) {
     char message[64];
     std::snprintf(message, sizeof message, "Can't open %s file.\n", name);
     Die(message);
@@ -74,7 +75,7 @@ int mode_from_switches(int argc, char** argv) {
 }
 
 void load_sounds() {
-  FILE* f = std::fopen("brick4.dat", "rb");
+  FILE* f = std::fopen(file_path("brick4.dat"), "rb");
   if (f == nullptr) Die("Can't open brick4.dat file.\n");
   sPaddle.Load(f);
   sBrick.Load(f);

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <vector>
 
@@ -24,10 +26,55 @@ bool write_png(const std::string& path, const kit::Rgb* pixels, int width, int h
   return true;
 }
 
-bool write_shot(const std::string& path, std::string* error) {
+namespace {
+
+constexpr int kWide = 5;
+constexpr int kHigh = 6;
+
+std::vector<kit::Rgb> visual_page() {
   std::vector<kit::Rgb> picture(kit::kPageWidth * kit::kPageHeight);
   kit::page_rgb(0, picture.data());
-  return write_png(path, picture.data(), kit::kPageWidth, kit::kPageHeight, error);
+  return picture;
+}
+
+bool taken(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool write_shot(const std::string& path, std::string* error) {
+  return write_png(path, visual_page().data(), kit::kPageWidth, kit::kPageHeight, error);
+}
+
+bool write_shot_4x3(const std::string& path, std::string* error) {
+  const std::vector<kit::Rgb> page = visual_page();
+  const int width = kit::kPageWidth * kWide;
+  const int height = kit::kPageHeight * kHigh;
+  std::vector<kit::Rgb> picture(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture[y * width + x] = page[(y / kHigh) * kit::kPageWidth + x / kWide];
+  }
+  return write_png(path, picture.data(), width, height, error);
+}
+
+bool save_screenshots(const std::string& folder, std::time_t when, std::vector<std::string>* written,
+                      std::string* error) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string base = folder + "/vortelix-" + stamp;
+  for (int n = 2; taken(base + ".png") || taken(base + "-4x3.png"); ++n) {
+    base = folder + "/vortelix-" + stamp + "-" + std::to_string(n);
+  }
+  written->clear();
+  if (!write_shot(base + ".png", error)) return false;
+  written->push_back(base + ".png");
+  if (!write_shot_4x3(base + "-4x3.png", error)) return false;
+  written->push_back(base + "-4x3.png");
+  return true;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "kit/clock.h"
+#include "kit/joystick.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 #include "kit/video.h"
@@ -53,6 +54,8 @@ void InputControl::Setup() {
     maxY = centreY + 2;
   }
   devices = 2;
+  joyLeft = joyUp = -kit::kJoystickFull / 2;
+  joyRight = joyDown = kit::kJoystickFull / 2;
 }
 
 void InputControl::Read() {
@@ -64,9 +67,15 @@ void InputControl::Read() {
   direction = 0;
 
   if (!kbHandler) fg_intkey(&key, &aux);
+  joyPresent = static_cast<int16_t>(fg_joyconnected(1));
+  devices = static_cast<int16_t>(joyPresent ? devices | 4 : devices & ~4);
   if ((devices & 4) && joyPresent) {
-    joyButtons = fg_button(1);
+    joyButtons = static_cast<int16_t>(fg_button(1));
     joyButton2 = joyButtons & 2;
+    int x, y;
+    fg_joyposition(1, &x, &y);
+    joyX = static_cast<int16_t>(x);
+    joyY = static_cast<int16_t>(y);
   }
   if ((devices & 2) && mousePresent) {
     int x, y, buttons;

@@ -1,12 +1,13 @@
-// Keyboard and mouse polled into one record. For the menus, mouse movement
-// and buttons come out as the key codes of the cursor keys, Enter and Esc.
+// Keyboard, mouse and joystick polled into one record. For the menus, mouse
+// and stick movement and the buttons come out as the key codes of the cursor
+// keys, Enter and Esc.
 #pragma once
 
 #include <cstdint>
 
 class InputControl {
  public:
-  // Joystick direction thresholds; nothing sets them.
+  // Joystick direction thresholds: half of full deflection each way.
   int16_t joyLeft = 0;
   int16_t joyRight = 0;
   int16_t joyUp = 0;
@@ -23,14 +24,17 @@ class InputControl {
   // Direction bits of the last ReadKey: 1 up, 2 down, 4 left, 8 right.
   unsigned char direction = 0;
   int16_t mousePresent = 0;
+  // A joystick is connected; every Read looks again, as gamepads come and go.
   int16_t joyPresent = 0;
-  // Enabled pointing devices: 1 keyboard only, 2 mouse, 4 joystick.
+  // Enabled pointing devices: 1 keyboard only, 2 mouse, 4 joystick (while
+  // one is connected).
   int16_t devices = 0;
   int16_t mouseX = 0;
   int16_t mouseY = 0;
   // 1 left, 2 right.
   int16_t mouseButtons = 0;
   int16_t mouseButton2 = 0;
+  // The stick's position, -kit::kJoystickFull to +kit::kJoystickFull.
   int16_t joyX = 0;
   int16_t joyY = 0;
   int16_t joyButtons = 0;
@@ -42,7 +46,8 @@ class InputControl {
   unsigned char aux = 0;
 
   // The start-up's part: BIOS keyboard, hidden mouse cursor, rest position
-  // at the screen's centre with a dead zone of two pixels each way.
+  // at the screen's centre with a dead zone of two pixels each way, and the
+  // stick's thresholds.
   void Setup();
   // One poll of every enabled device; fields describe this poll only.
   void Read();

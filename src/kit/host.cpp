@@ -17,6 +17,7 @@ void reset() {
   detail::reset_speaker();
   detail::reset_video();
   detail::reset_mouse();
+  detail::reset_joystick();
   detail::reset_keyboard();
   detail::reset_clock();
 }

@@ -7,6 +7,7 @@ void reset_video();
 void reset_clock();
 void reset_keyboard();
 void reset_mouse();
+void reset_joystick();
 void reset_speaker();
 
 }  // namespace kit::detail

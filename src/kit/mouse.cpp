@@ -80,5 +80,3 @@ void fg_mousepos(int* x, int* y, int* buttons) {
 void fg_mousemov(int x, int y) {
   if (kit::mouse.available) kit::place(x, y);
 }
-
-int fg_button(int) { return 0; }

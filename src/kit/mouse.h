@@ -1,4 +1,4 @@
-// The emulated mouse driver (positions in screen pixels) and joystick buttons.
+// The emulated mouse driver (positions in screen pixels).
 #pragma once
 
 // -1 when there is no mouse, else its number of buttons.
@@ -7,8 +7,6 @@ void fg_mousevis(int state);
 // Position and button bits (1 left, 2 right).
 void fg_mousepos(int* x, int* y, int* buttons);
 void fg_mousemov(int x, int y);
-// Button bits of joystick n.
-int fg_button(int n);
 
 namespace kit {
 

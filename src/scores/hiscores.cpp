@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/strlib.h"
 #include "core/strng.h"
+#include "game/files.h"
 #include "game/objects.h"
 #include "menu/items.h"
 #include "menu/menu.h"
@@ -20,10 +22,10 @@ int16_t newEntry = 0;
 
 namespace {
 
-const char kTableFile[] = "scores.dat";
+const char* table_file() { return file_path("scores.dat"); }
 // The new table is written beside the old one and renamed over it, so a
 // failed or interrupted save never leaves a half-written table.
-const char kTempFile[] = "scores.dat.tmp";
+std::string temp_file() { return std::string(table_file()) + ".tmp"; }
 constexpr int kScoreDigits = 5;
 
 // One line of the file without its line feed: up to 79 characters, the rest
@@ -69,7 +71,7 @@ int32_t score_of(const Line& line) {
 
 // A directory where the file should be counts as no file at all.
 FILE* open_table() {
-  FILE* f = std::fopen(kTableFile, "rb");
+  FILE* f = std::fopen(table_file(), "rb");
   if (f == nullptr) return nullptr;
   struct stat st;
   if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -139,12 +141,13 @@ int HiScores::Load() {
 }
 
 int HiScores::Save() {
-  FILE* f = std::fopen(kTempFile, "wb");
+  const std::string temp = temp_file();
+  FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return 0;
   bool written = write_table(f, *this);
   bool closed = std::fclose(f) == 0;
-  if (written && closed && std::rename(kTempFile, kTableFile) == 0) return 1;
-  std::remove(kTempFile);
+  if (written && closed && std::rename(temp.c_str(), table_file()) == 0) return 1;
+  std::remove(temp.c_str());
   return 0;
 }
 

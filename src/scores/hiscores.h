@@ -1,5 +1,5 @@
-// The ten best scores with their players' names, kept in "scores.dat" in the
-// current directory.
+// The ten best scores with their players' names, kept in "scores.dat" where
+// game/files.h places it.
 #pragma once
 
 #include <array>

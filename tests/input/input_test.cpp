@@ -6,6 +6,7 @@
 
 #include "kit/clock.h"
 #include "kit/host.h"
+#include "kit/joystick.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 #include "kit/video.h"
@@ -173,12 +174,87 @@ TEST_F(InputTest, WithTheHandlerTheBiosBufferIsNotRead) {
   EXPECT_EQ(IO.key, 'q');
 }
 
-TEST_F(InputTest, JoystickDirectionIsTakenWhenTheMouseRests) {
-  IO.devices = 2 | 4;
-  IO.joyLeft = 1;
+TEST_F(InputTest, AGamepadComesAndGoesWithEveryRead) {
+  EXPECT_EQ(IO.joyLeft, -16383);
+  EXPECT_EQ(IO.joyDown, 16383);
+  IO.Read();
+  EXPECT_EQ(IO.joyPresent, 0);
+  EXPECT_EQ(IO.devices, 2);
+
+  kit::set_joystick_present(true);
+  kit::joystick_axes(-20000, 40000);
+  kit::joystick_buttons(2);
+  IO.Read();
+  EXPECT_EQ(IO.joyPresent, 1);
+  EXPECT_EQ(IO.devices, 2 | 4);
+  EXPECT_EQ(IO.joyX, -20000);
+  EXPECT_EQ(IO.joyY, kit::kJoystickFull);
+  EXPECT_EQ(IO.joyButtons, 2);
+  EXPECT_EQ(IO.joyButton2, 2);
+
+  kit::set_joystick_present(false);
+  IO.Read();
+  EXPECT_EQ(IO.joyPresent, 0);
+  EXPECT_EQ(IO.devices, 2);
+  EXPECT_EQ(IO.joyX, 0);
+  EXPECT_EQ(IO.joyButtons, 0);
+}
+
+struct StickCase {
+  int x, y;
+  unsigned char direction;
+  unsigned char aux;
+};
+
+std::ostream& operator<<(std::ostream& out, const StickCase& s) { return out << "(" << s.x << ", " << s.y << ")"; }
+
+class StickTest : public InputTest, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(StickTest, GivesTheKeypadKeyPastHalfDeflection) {
+  const StickCase s = GetParam();
+  kit::set_joystick_present(true);
+  kit::joystick_axes(s.x, s.y);
   IO.ReadKey();
-  EXPECT_EQ(IO.direction, 4);
+  EXPECT_EQ(IO.key, 0);
+  EXPECT_EQ(IO.aux, s.aux);
+  EXPECT_EQ(IO.direction, s.direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, StickTest,
+                         ::testing::Values(StickCase{0, 0, 0, 0}, StickCase{-16383, 16383, 0, 0},
+                                           StickCase{-16384, 0, 4, 75}, StickCase{16384, 0, 8, 77},
+                                           StickCase{0, -32767, 1, 72}, StickCase{0, 32767, 2, 80},
+                                           StickCase{32767, -32767, 9, 73}, StickCase{-32767, 32767, 6, 79}));
+
+TEST_F(InputTest, GamepadButtonsAreEnterAndEscape) {
+  kit::set_joystick_present(true);
+  kit::joystick_buttons(1);
+  IO.ReadKey();
+  EXPECT_EQ(IO.key, 13);
+  kit::joystick_buttons(3);
+  IO.ReadKey();
+  EXPECT_EQ(IO.key, 27);
+}
+
+TEST_F(InputTest, AMovedMouseWinsOverTheStick) {
+  kit::set_joystick_present(true);
+  kit::joystick_axes(-32767, 0);
+  kit::mouse_motion(3, 0);
+  IO.ReadKey();
+  EXPECT_EQ(IO.aux, 77);
+  ExpectMouseAtRest();
+  IO.ReadKey();
   EXPECT_EQ(IO.aux, 75);
+}
+
+TEST_F(InputTest, WaitReturnsOnAGamepadButton) {
+  kit::set_joystick_present(true);
+  kit::add_refresh_listener([](int64_t refresh) {
+    if (refresh == 20) kit::joystick_buttons(1);
+  });
+  IO.Wait();
+  EXPECT_EQ(IO.joyButtons, 1);
+  EXPECT_GE(kit::current_refresh(), 20);
 }
 
 TEST_F(InputTest, WaitReturnsOnATypedKey) {

@@ -21,10 +21,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
+#include "host/png.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_diff.h"
+#include "host/sdl/sdl_gamepads.h"
 #include "host/sdl/sdl_keys.h"
 #include "kit/clock.h"
 #include "kit/keyboard.h"
@@ -112,6 +116,7 @@ bool SdlHost::create(std::string* error) {
   present();
   SDL_StartTextInput();
   if (options_.audio) audio_ = SdlAudio::open(this);
+  gamepads_ = std::make_unique<SdlGamepads>();
   if (options_.mouse && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) capture_mouse();
   return true;
 }
@@ -119,6 +124,7 @@ bool SdlHost::create(std::string* error) {
 SdlHost::~SdlHost() {
   // The sound goes first: its callback reads this host's clock.
   audio_.reset();
+  gamepads_.reset();
   if (kit::host() == this) kit::install_host(nullptr);
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (shadow_) SDL_FreeSurface(shadow_);
@@ -132,8 +138,10 @@ void SdlHost::start() {
   kit::add_refresh_listener([self](int64_t) {
     if (auto host = self.lock()) (*host)->on_refresh();
   });
-  // A reset kit may count its generations from where the old one stood.
+  // A reset kit may count its generations from where the old one stood,
+  // and has forgotten the gamepads.
   picture_known_ = false;
+  gamepads_->feed_kit();
   if (audio_) audio_->play();
 }
 
@@ -181,6 +189,8 @@ void SdlHost::sleep_until_ns(int64_t t_ns) {
     }
   }
 }
+
+int SdlHost::gamepads() const { return gamepads_->connected(); }
 
 bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
@@ -230,7 +240,7 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION: handle_motion(event.motion.xrel, event.motion.yrel); break;
     case SDL_MOUSEBUTTONDOWN: handle_button(event, true); break;
     case SDL_MOUSEBUTTONUP: handle_button(event, false); break;
-    default: break;
+    default: gamepads_->handle(event); break;
   }
 }
 
@@ -253,11 +263,14 @@ void SdlHost::handle_key_down(const SDL_Event& event) {
   bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
   bool alt_enter = (key.mod & KMOD_ALT) && enter;
   bool ctrl_f10 = (key.mod & KMOD_CTRL) && key.scancode == SDL_SCANCODE_F10;
-  if (key.scancode == SDL_SCANCODE_F11 || alt_enter || ctrl_f10) {
+  bool f12 = key.scancode == SDL_SCANCODE_F12;
+  if (key.scancode == SDL_SCANCODE_F11 || alt_enter || ctrl_f10 || f12) {
     swallowed_[key.scancode] = true;
     if (event.key.repeat) return;
     if (ctrl_f10) {
       release_mouse();
+    } else if (f12) {
+      take_screenshots();
     } else {
       toggle_fullscreen();
     }
@@ -334,6 +347,18 @@ void SdlHost::handle_button(const SDL_Event& event, bool down) {
 void SdlHost::toggle_fullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redraw_all_ = true;
+}
+
+// What is on the screen is the visual page, so the shots are taken from it
+// rather than from the window, at the page's own size and at 4:3.
+void SdlHost::take_screenshots() {
+  std::vector<std::string> written;
+  std::string error;
+  if (!save_screenshots(options_.shot_folder, std::time(nullptr), &written, &error)) {
+    std::fprintf(stderr, "vortelix: no screenshot: %s\n", error.c_str());
+    return;
+  }
+  for (const std::string& path : written) std::fprintf(stderr, "vortelix: screenshot %s\n", path.c_str());
 }
 
 void SdlHost::capture_mouse() {

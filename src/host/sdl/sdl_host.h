@@ -1,7 +1,8 @@
 // The window host: shows the emulated screen in a desktop window, feeds the
-// host's keyboard and mouse into the kit, and plays the speaker.
+// host's keyboard, mouse and gamepads into the kit, plays the speaker, and
+// takes screenshots on F12.
 //
-//   host::SdlOptions options{settings.scale, settings.audio, settings.mouse};
+//   host::SdlOptions options{settings.scale, settings.audio, settings.mouse, scores_folder()};
 //   std::string why;
 //   auto window = host::SdlHost::open(options, &why);
 //   if (!window) { ...report why... }
@@ -32,6 +33,7 @@ union SDL_Event;
 namespace host {
 
 class SdlAudio;
+class SdlGamepads;
 
 struct SdlOptions {
   Scale scale = Scale::sharp;
@@ -39,6 +41,8 @@ struct SdlOptions {
   bool audio = true;
   // Off: the pointer is never captured (the kit is told of no mouse elsewhere).
   bool mouse = true;
+  // Where F12 puts its screenshots.
+  std::string shot_folder = ".";
 };
 
 class SdlHost : public kit::Host {
@@ -66,6 +70,8 @@ class SdlHost : public kit::Host {
   // False when sound is off or no sound device could be opened.
   bool has_audio() const { return audio_ != nullptr; }
   bool mouse_captured() const { return captured_; }
+  // Gamepads connected now.
+  int gamepads() const;
   SDL_Window* window() const { return window_; }
   // Pictures sent to the screen so far, whole or in part.
   int64_t presents() const { return presents_; }
@@ -84,6 +90,7 @@ class SdlHost : public kit::Host {
   void handle_motion(int xrel, int yrel);
   void handle_button(const SDL_Event& event, bool down);
   void toggle_fullscreen();
+  void take_screenshots();
   void capture_mouse();
   void release_mouse();
   void present();
@@ -98,6 +105,7 @@ class SdlHost : public kit::Host {
   SDL_Surface* shadow_ = nullptr;
   // Null without sound.
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SdlGamepads> gamepads_;
   // Gone with the host, so that a refresh listener left behind in the kit
   // then does nothing.
   std::shared_ptr<SdlHost*> self_;
@@ -124,8 +132,8 @@ class SdlHost : public kit::Host {
   // When the display was last asked for its events.
   int64_t display_asked_ns_ = 0;
 
-  // Keys taken by the host itself (fullscreen, pointer release): their
-  // release is kept from the kit too.
+  // Keys taken by the host itself (fullscreen, pointer release,
+  // screenshots): their release is kept from the kit too.
   std::array<bool, 512> swallowed_{};
 
   bool captured_ = false;

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -184,6 +188,44 @@ TEST_F(SdlHostTest, F11AndAltEnterToggleFullscreenWithoutReachingTheGame) {
   key(SDL_KEYUP, SDL_SCANCODE_RETURN);
   press(SDL_SCANCODE_RETURN);
   EXPECT_EQ(typed(), 13 * 256);
+}
+
+// Width x height of each PNG in the folder.
+std::vector<std::pair<int, int>> png_sizes(const std::string& folder) {
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, entry.path().c_str()) == 0) continue;
+    sizes.emplace_back(static_cast<int>(image.width), static_cast<int>(image.height));
+    png_image_free(&image);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
+TEST_F(SdlHostTest, F12SavesThePageAndItsFourByThreeCopyWithoutReachingTheGame) {
+  char pattern[] = "/tmp/sdl_host_shots_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  open_host(SdlOptions{Scale::sharp, false, false, folder});
+  fg_setmode(19);
+
+  fg_kbinit(1);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F12, KMOD_NONE, true);
+  EXPECT_EQ(fg_kbtest(0), 0);
+  key(SDL_KEYUP, SDL_SCANCODE_F12);
+  EXPECT_EQ(fg_kbtest(0), 0);
+  using Sizes = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(png_sizes(folder), (Sizes{{320, 200}, {1600, 1200}}));
+
+  fg_kbinit(0);
+  press(SDL_SCANCODE_F12);
+  EXPECT_EQ(typed(), 0);
+  EXPECT_EQ(png_sizes(folder), (Sizes{{320, 200}, {320, 200}, {1600, 1200}, {1600, 1200}}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SdlHostTest, FocusCapturesThePointerAndCtrlF10ReleasesIt) {

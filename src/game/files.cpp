@@ -1,0 +1,106 @@
+#include "game/files.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<const char*, 4> kNames = {"brick1.dat", "brick2.dat", "brick4.dat", "scores.dat"};
+constexpr int kScores = 3;
+
+std::array<std::string, kNames.size()> paths = {kNames[0], kNames[1], kNames[2], kNames[3]};
+
+bool is_file(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_regular_file(path, ignored);
+}
+
+bool runs_installed(const FileSearch& search) {
+  if (search.executable.empty() || search.installedBinDir.empty()) return false;
+  std::error_code ignored;
+  return fs::equivalent(fs::path(search.executable).parent_path(), search.installedBinDir, ignored);
+}
+
+// A file found nowhere keeps its bare name, so that opening it fails, and is
+// reported, as it always was.
+std::string data_file(const char* name, bool installed, const FileSearch& search) {
+  if (is_file(name)) return name;
+  if (installed && !search.installedDataDir.empty()) {
+    const fs::path there = fs::path(search.installedDataDir) / name;
+    if (is_file(there)) return there.string();
+  }
+  return name;
+}
+
+// Paths in the variables must be absolute; a relative one is ignored, as an
+// unset one is.
+fs::path absolute_from(const FileSearch& search, const char* variable) {
+  const char* value = search.env ? search.env(variable) : nullptr;
+  if (value == nullptr || value[0] != '/') return {};
+  return value;
+}
+
+// Empty when the user has no data folder to be found.
+fs::path user_data_folder(const FileSearch& search) {
+  fs::path base = absolute_from(search, "XDG_DATA_HOME");
+  if (base.empty()) {
+    const fs::path home = absolute_from(search, "HOME");
+    if (home.empty()) return {};
+    base = home / ".local" / "share";
+  }
+  return base / "vortelix";
+}
+
+// The folder holds nobody else's files, so it is the user's alone. When it
+// cannot be made, saving the table fails as in a read-only folder.
+void make_folder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::create_directories(folder.parent_path(), ignored);
+  if (fs::create_directory(folder, ignored)) fs::permissions(folder, fs::perms::owner_all, ignored);
+}
+
+std::string scores_file(bool installed, const FileSearch& search) {
+  std::error_code ignored;
+  if (!installed || fs::exists(kNames[kScores], ignored)) return kNames[kScores];
+  const fs::path folder = user_data_folder(search);
+  if (folder.empty()) return kNames[kScores];
+  make_folder(folder);
+  return (folder / kNames[kScores]).string();
+}
+
+}  // namespace
+
+void locate_files(const FileSearch& search) {
+  const bool installed = runs_installed(search);
+  for (int i = 0; i < kScores; ++i) paths[i] = data_file(kNames[i], installed, search);
+  paths[kScores] = scores_file(installed, search);
+}
+
+void locate_files() {
+  FileSearch search;
+  std::error_code ignored;
+  search.executable = fs::read_symlink("/proc/self/exe", ignored).string();
+#ifdef VORTELIX_INSTALL_BINDIR
+  search.installedBinDir = VORTELIX_INSTALL_BINDIR;
+  search.installedDataDir = VORTELIX_INSTALL_DATADIR;
+#endif
+  search.env = [](const char* name) -> const char* { return std::getenv(name); };
+  locate_files(search);
+}
+
+const char* file_path(const char* name) {
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (std::strcmp(name, kNames[i]) == 0) return paths[i].c_str();
+  }
+  return name;
+}
+
+std::string scores_folder() {
+  const fs::path folder = fs::path(paths[kScores]).parent_path();
+  return folder.empty() ? "." : folder.string();
+}

@@ -1,0 +1,162 @@
+#include "game/files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "game/objects.h"
+#include "scores/hiscores.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A working directory, an installed tree (prefix/bin and
+// prefix/share/vortelix holding the data files) and a home, all in one
+// scratch folder.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = fs::current_path();
+    char pattern[] = "/tmp/files_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(work());
+    fs::create_directories(prefix() / "bin");
+    fs::create_directories(installed_data());
+    fs::create_directories(home());
+    for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat"}) touch(installed_data() / name);
+    fs::current_path(work());
+    search_.installedBinDir = (prefix() / "bin").string();
+    search_.installedDataDir = installed_data().string();
+    env_["HOME"] = home().string();
+    search_.env = [this](const char* name) -> const char* {
+      auto it = env_.find(name);
+      return it == env_.end() ? nullptr : it->second.c_str();
+    };
+  }
+
+  void TearDown() override {
+    locate_files(FileSearch{});
+    fs::current_path(before_);
+    fs::remove_all(root_);
+  }
+
+  fs::path work() const { return root_ / "work"; }
+  fs::path prefix() const { return root_ / "prefix"; }
+  fs::path installed_data() const { return prefix() / "share" / "vortelix"; }
+  fs::path home() const { return root_ / "home"; }
+
+  static void touch(const fs::path& path) { std::ofstream(path) << "x"; }
+
+  void run_installed() {
+    search_.executable = (prefix() / "bin" / "vortelix").string();
+    locate_files(search_);
+  }
+
+  void run_from_build_folder() {
+    search_.executable = (root_ / "build" / "vortelix").string();
+    locate_files(search_);
+  }
+
+  fs::path root_;
+  fs::path before_;
+  FileSearch search_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(FilesTest, UntilLocatedEveryFileIsInTheCurrentDirectory) {
+  for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat", "scores.dat"}) {
+    EXPECT_STREQ(file_path(name), name);
+  }
+  EXPECT_EQ(scores_folder(), ".");
+}
+
+TEST_F(FilesTest, InstalledCopyInAnEmptyFolderUsesTheInstalledDataAndTheUsersFolder) {
+  env_["XDG_DATA_HOME"] = (root_ / "xdg").string();
+  run_installed();
+  EXPECT_EQ(file_path("brick1.dat"), (installed_data() / "brick1.dat").string());
+  EXPECT_EQ(file_path("brick4.dat"), (installed_data() / "brick4.dat").string());
+  EXPECT_EQ(file_path("scores.dat"), (root_ / "xdg" / "vortelix" / "scores.dat").string());
+  EXPECT_EQ(scores_folder(), (root_ / "xdg" / "vortelix").string());
+  struct stat st {};
+  ASSERT_EQ(stat(scores_folder().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(FilesTest, TheCurrentDirectoryComesFirstFileByFile) {
+  touch(work() / "brick2.dat");
+  touch(work() / "scores.dat");
+  run_installed();
+  EXPECT_EQ(file_path("brick1.dat"), (installed_data() / "brick1.dat").string());
+  EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
+  EXPECT_STREQ(file_path("scores.dat"), "scores.dat");
+  EXPECT_EQ(scores_folder(), ".");
+}
+
+TEST_F(FilesTest, ACopyOutsideTheInstallationKeepsToTheCurrentDirectory) {
+  run_from_build_folder();
+  for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat", "scores.dat"}) {
+    EXPECT_STREQ(file_path(name), name);
+  }
+  EXPECT_FALSE(fs::exists(home() / ".local"));
+}
+
+TEST_F(FilesTest, AFileFoundNowhereKeepsItsNameSoItsOpeningFailsAsBefore) {
+  fs::remove(installed_data() / "brick4.dat");
+  run_installed();
+  EXPECT_STREQ(file_path("brick4.dat"), "brick4.dat");
+  EXPECT_EQ(file_path("brick2.dat"), (installed_data() / "brick2.dat").string());
+}
+
+struct FolderCase {
+  const char* xdg;  // null: unset
+  bool home;
+  const char* expected;  // under the scratch folder; null: the current directory
+};
+
+class UsersFolder : public FilesTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(UsersFolder, FollowsXdgDataHomeThenHome) {
+  const FolderCase& c = GetParam();
+  if (c.xdg != nullptr) env_["XDG_DATA_HOME"] = c.xdg[0] == '/' ? (root_ / (c.xdg + 1)).string() : c.xdg;
+  if (!c.home) env_.erase("HOME");
+  run_installed();
+  if (c.expected == nullptr) {
+    EXPECT_STREQ(file_path("scores.dat"), "scores.dat");
+  } else {
+    EXPECT_EQ(file_path("scores.dat"), (root_ / c.expected / "scores.dat").string());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, UsersFolder,
+                         ::testing::Values(FolderCase{"/data", true, "data/vortelix"},
+                                           FolderCase{nullptr, true, "home/.local/share/vortelix"},
+                                           FolderCase{"", true, "home/.local/share/vortelix"},
+                                           FolderCase{"relative/data", true, "home/.local/share/vortelix"},
+                                           FolderCase{"/data", false, "data/vortelix"},
+                                           FolderCase{nullptr, false, nullptr}));
+
+TEST_F(FilesTest, TheTableIsWrittenAndReadInTheUsersFolder) {
+  env_["XDG_DATA_HOME"] = (root_ / "xdg").string();
+  run_installed();
+  const fs::path table = root_ / "xdg" / "vortelix" / "scores.dat";
+  ASSERT_EQ(Highs.Load(), 0);
+  ASSERT_TRUE(fs::exists(table));
+  ASSERT_EQ(Highs.Update(4200, "ACE"), 1);
+  EXPECT_FALSE(fs::exists(table.string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(work() / "scores.dat"));
+  Highs.scores[0] = 0;
+  ASSERT_EQ(Highs.Load(), 1);
+  EXPECT_EQ(Highs.scores[0], 4200);
+  EXPECT_STREQ(Highs.names[0].data(), "ACE");
+  newEntry = 0;
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include "host/sdl/sdl_gamepads.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "display/dirty.h"
+#include "display/graphic.h"
+#include "display/panels.h"
+#include "game/objects.h"
+#include "game/play.h"
+#include "host/sdl/sdl_host.h"
+#include "input/input.h"
+#include "kit/clock.h"
+#include "kit/host.h"
+#include "kit/joystick.h"
+#include "kit/video.h"
+#include "menu/items.h"
+#include "menu/menu.h"
+
+namespace host {
+namespace {
+
+// The axes and buttons SDL's virtual gamepad maps: the left stick on axes 0
+// and 1; A, B and the D-pad among the buttons.
+constexpr int kAxes = 6;
+constexpr int kButtons = 15;
+constexpr int kStickX = 0, kStickY = 1;
+constexpr int kA = 0, kB = 1, kDpadUp = 11, kDpadDown = 12, kDpadLeft = 13, kDpadRight = 14;
+
+// A window host with the game's input set up, and a synthetic gamepad that
+// can be plugged in and pulled out.
+class SdlGamepadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The offscreen window never has the keyboard focus, without which SDL
+    // keeps gamepad events from the program.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    kit::reset();
+    kit::set_adapter(kit::Adapter::vga);
+    std::string why;
+    host_ = SdlHost::open(SdlOptions{Scale::sharp, false, false}, &why);
+    ASSERT_TRUE(host_) << why;
+    host_->start();
+    g.Init(19, 0, nullptr);
+    IO = InputControl();
+    IO.Setup();
+  }
+
+  void TearDown() override {
+    unplug();
+    host_.reset();
+    kit::reset();
+  }
+
+  void plug() {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kAxes, kButtons, 0);
+    ASSERT_GE(index_, 0) << SDL_GetError();
+    pad_ = SDL_JoystickOpen(index_);
+    ASSERT_NE(pad_, nullptr) << SDL_GetError();
+    settle();
+  }
+
+  void unplug() {
+    if (!pad_) return;
+    SDL_JoystickClose(pad_);
+    SDL_JoystickDetachVirtual(index_);
+    pad_ = nullptr;
+    settle();
+  }
+
+  void axis(int which, int16_t value) {
+    SDL_JoystickSetVirtualAxis(pad_, which, value);
+    settle();
+  }
+
+  void button(int which, bool down) {
+    SDL_JoystickSetVirtualButton(pad_, which, down ? 1 : 0);
+    settle();
+  }
+
+  // SDL reads the gamepads when the host asks for events, at most once a
+  // millisecond.
+  void settle() {
+    for (int i = 0; i < 10; ++i) {
+      SDL_Delay(2);
+      host_->pump();
+    }
+  }
+
+  struct Position {
+    int x, y;
+  };
+  static Position position() {
+    Position p{};
+    fg_joyposition(1, &p.x, &p.y);
+    return p;
+  }
+
+  std::unique_ptr<SdlHost> host_;
+  SDL_Joystick* pad_ = nullptr;
+  int index_ = -1;
+};
+
+TEST_F(SdlGamepadTest, PluggingInAndPullingOutConnectsTheJoystick) {
+  EXPECT_EQ(host_->gamepads(), 0);
+  EXPECT_EQ(fg_joyconnected(1), 0);
+  IO.Read();
+  EXPECT_EQ(IO.devices, 2);
+
+  plug();
+  EXPECT_EQ(host_->gamepads(), 1);
+  EXPECT_EQ(fg_joyconnected(1), 1);
+  IO.Read();
+  EXPECT_EQ(IO.joyPresent, 1);
+  EXPECT_EQ(IO.devices, 2 | 4);
+
+  button(kA, true);
+  unplug();
+  EXPECT_EQ(host_->gamepads(), 0);
+  EXPECT_EQ(fg_joyconnected(1), 0);
+  EXPECT_EQ(fg_button(1), 0);
+  IO.Read();
+  EXPECT_EQ(IO.devices, 2);
+}
+
+TEST_F(SdlGamepadTest, AAndBAreTheButtonsAndTheStickAndDpadThePosition) {
+  plug();
+  button(kA, true);
+  EXPECT_EQ(fg_button(1), 1);
+  button(kB, true);
+  EXPECT_EQ(fg_button(1), 3);
+  button(kA, false);
+  button(kB, false);
+  EXPECT_EQ(fg_button(1), 0);
+
+  axis(kStickX, 20000);
+  axis(kStickY, -32768);
+  EXPECT_EQ(position().x, 20000);
+  EXPECT_EQ(position().y, -kit::kJoystickFull);
+  button(kDpadLeft, true);
+  button(kDpadDown, true);
+  EXPECT_EQ(position().x, -kit::kJoystickFull);
+  EXPECT_EQ(position().y, kit::kJoystickFull);
+  button(kDpadLeft, false);
+  EXPECT_EQ(position().x, 20000);
+}
+
+TEST_F(SdlGamepadTest, AGamepadPluggedInBeforeTheKitWasResetIsStillThere) {
+  plug();
+  kit::reset();
+  EXPECT_EQ(fg_joyconnected(1), 0);
+  host_->start();
+  EXPECT_EQ(fg_joyconnected(1), 1);
+}
+
+// Title, blank, then three entries to move between; the last one closes.
+class SdlGamepadMenuTest : public SdlGamepadTest {
+ protected:
+  void SetUp() override {
+    SdlGamepadTest::SetUp();
+    InitDirtyPages();
+    areaCount = 0;
+    areaTop = -1;
+    M_PreFunc = nullptr;
+    M_PostFunc = nullptr;
+    M_x = M_x2 = M_y = M_y2 = 0;
+    for (MenuItem* item : {static_cast<MenuItem*>(&title_), static_cast<MenuItem*>(&blank_), &first_, &second_,
+                           static_cast<MenuItem*>(&leave_)})
+      menu_.Add(item);
+    menu_.Init(1);
+    menu_.Draw();
+  }
+
+  // The menu acts on a button once it is let go, which the gamepad does as
+  // soon as the input control has seen the button (`bit`) down.
+  void release_once_seen(int which, int bit) {
+    kit::add_refresh_listener([pad = pad_, which, bit](int64_t) {
+      if (IO.joyButtons & bit) SDL_JoystickSetVirtualButton(pad, which, 0);
+    });
+  }
+
+  Title title_{"Pad", 10};
+  Blank blank_;
+  MenuItem first_{"First"};
+  MenuItem second_{"Second"};
+  Exit leave_{"Leave"};
+  Menu menu_;
+};
+
+TEST_F(SdlGamepadMenuTest, TheStickAndTheDpadMoveTheHighlightAndAChooses) {
+  plug();
+  const int start = menu_.current;
+  ASSERT_EQ(start, 2);
+  // Within half deflection nothing moves.
+  axis(kStickY, 16000);
+  menu_.Event();
+  EXPECT_EQ(menu_.current, start);
+
+  axis(kStickY, 30000);
+  menu_.Event();
+  EXPECT_EQ(menu_.current, start + 1);
+  axis(kStickY, 0);
+
+  button(kDpadDown, true);
+  menu_.Event();
+  EXPECT_EQ(menu_.current, start + 2);
+  button(kDpadDown, false);
+  button(kDpadUp, true);
+  menu_.Event();
+  EXPECT_EQ(menu_.current, start + 1);
+  button(kDpadUp, false);
+
+  button(kDpadDown, true);
+  menu_.Event();
+  button(kDpadDown, false);
+  ASSERT_EQ(menu_.current, start + 2);
+  button(kA, true);
+  release_once_seen(kA, 1);
+  menu_.Event();
+  EXPECT_EQ(menu_.done, 1);
+}
+
+TEST_F(SdlGamepadMenuTest, BLeavesTheMenu) {
+  plug();
+  button(kB, true);
+  release_once_seen(kB, 2);
+  menu_.Event();
+  EXPECT_EQ(menu_.done, 1);
+}
+
+TEST_F(SdlGamepadTest, TheStickMovesThePaddleInProportion) {
+  Demo = 0;
+  plug();
+  const struct {
+    int16_t x;
+    int dx;
+  } cases[] = {{32767, 5}, {-32768, -5}, {16384, 2}, {-9000, -1}, {3000, 0}};
+  for (const auto& c : cases) {
+    axis(kStickX, c.x);
+    IO.Read();
+    EXPECT_EQ(paddle_displacement(), c.dx) << c.x;
+  }
+  axis(kStickX, 0);
+  button(kDpadRight, true);
+  IO.Read();
+  EXPECT_EQ(paddle_displacement(), 5);
+  button(kA, true);
+  IO.Read();
+  paddle_displacement();
+  EXPECT_NE(mb, 0);
+}
+
+}  // namespace
+}  // namespace host

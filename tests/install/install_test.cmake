@@ -1,0 +1,4 @@
+# Installs the build into a scratch prefix and checks the tree it makes.
+add_test(NAME InstallTree.PutsEveryFileInItsPlace
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install-test
+    -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
