@@ -19,9 +19,8 @@ constexpr size_t kMaxRegions = 32;
 
 bool same(const kit::Rgb& a, const kit::Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-struct Span {
-  int begin, end;
-};
+using Span = ChangedRegions::Span;
+using Growing = ChangedRegions::Growing;
 
 // The changed columns of one row, runs less than kGap apart joined. Whole
 // blocks are compared first: a row mostly changes in a few places.
@@ -41,23 +40,18 @@ void changed_spans(const kit::Rgb* before, const kit::Rgb* after, std::vector<Sp
   }
 }
 
-// A rectangle still growing downward: its columns, its first row, and
-// whether the current row reached it.
-struct Growing {
-  int begin, end, top;
-  bool reached;
-};
-
 bool near(const Growing& area, const Span& span) {
   return area.begin - kGap < span.end && span.begin < area.end + kGap;
 }
 
 }  // namespace
 
-std::vector<Rect> changed_regions(const kit::Rgb* before, const kit::Rgb* after) {
-  std::vector<Rect> found;
-  std::vector<Growing> growing;
-  std::vector<Span> spans;
+const std::vector<Rect>& ChangedRegions::find(const kit::Rgb* before, const kit::Rgb* after) {
+  std::vector<Rect>& found = found_;
+  std::vector<Growing>& growing = growing_;
+  std::vector<Span>& spans = spans_;
+  found.clear();
+  growing.clear();
   auto finish = [&](const Growing& area, int bottom) {
     found.push_back({area.begin, area.top, area.end - area.begin, bottom - area.top});
   };
@@ -92,7 +86,8 @@ std::vector<Rect> changed_regions(const kit::Rgb* before, const kit::Rgb* after)
     all.w = right - all.x;
     all.h = bottom - all.y;
   }
-  return {all};
+  found.assign(1, all);
+  return found;
 }
 
 }  // namespace host

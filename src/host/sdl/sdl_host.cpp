@@ -211,7 +211,7 @@ void SdlHost::on_refresh() {
       pack({0, 0, kit::kPageWidth, kit::kPageHeight});
       redraw_all_ = true;
     } else {
-      for (const Rect& region : changed_regions(previous_rgb_.data(), rgb_.data())) {
+      for (const Rect& region : changed_.find(previous_rgb_.data(), rgb_.data())) {
         pack(region);
         damage_.push_back(region);
       }

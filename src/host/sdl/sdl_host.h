@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/sdl_diff.h"
 #include "host/sdl/sdl_geometry.h"
 #include "host/sdl/sdl_scaler.h"
 #include "kit/host.h"
@@ -113,6 +114,7 @@ class SdlHost : public kit::Host {
   // The visual page at the latest refresh, and the one before while they
   // are compared.
   std::vector<kit::Rgb> rgb_, previous_rgb_;
+  ChangedRegions changed_;
   // rgb_ in the pixel layout of the surface drawn on, packed_format_.
   std::vector<uint32_t> packed_;
   uint32_t packed_format_ = 0;

@@ -31,7 +31,8 @@ TEST_P(ChangedRegionsTest, FindsTheChangedAreas) {
       for (int x = r.x; x < r.x + r.w; ++x) after[y * kW + x].b = 8;
     }
   }
-  std::vector<Rect> found = changed_regions(before.data(), after.data());
+  ChangedRegions finder;
+  std::vector<Rect> found = finder.find(before.data(), after.data());
   ASSERT_EQ(found.size(), c.expected.size());
   for (size_t i = 0; i < found.size(); ++i) {
     bool listed = false;
