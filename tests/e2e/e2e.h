@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,9 +83,11 @@ struct Result {
 };
 
 // Runs the game in `dir` with the environment less any VORTELIX_ setting of
-// our own, plus `env` ("NAME=value"). A run that has not ended after a
-// minute is killed.
-inline Result run(const TempDir& dir, const std::vector<std::string>& env, const std::vector<std::string>& args = {}) {
+// our own, plus `env` ("NAME=value"); `started`, when given, is called with
+// the running game's process id. A run that has not ended after a minute is
+// killed.
+inline Result run(const TempDir& dir, const std::vector<std::string>& env, const std::vector<std::string>& args = {},
+                  const std::function<void(pid_t)>& started = nullptr) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, "VORTELIX_", 9) != 0) environment.emplace_back(*e);
@@ -112,6 +115,7 @@ inline Result run(const TempDir& dir, const std::vector<std::string>& env, const
   Result result;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return result;
   posix_spawn_file_actions_destroy(&actions);
+  if (started) started(pid);
 
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
