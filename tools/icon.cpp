@@ -1,11 +1,9 @@
 #include "icon.h"
 
-#include <png.h>
-
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "host/png.h"
 #include "kit/palette.h"
 #include "sprites.h"
 
@@ -51,23 +49,14 @@ void DrawIcon(Canvas& canvas) {
 
 bool WriteIcon(const std::string& path, const Canvas& icon, int scale) {
   const int side = kIconSize * scale;
-  std::vector<uint8_t> rgb;
-  rgb.reserve(static_cast<size_t>(side) * side * 3);
+  std::vector<kit::Rgb> rgb;
+  rgb.reserve(static_cast<size_t>(side) * side);
   for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const kit::Rgb c = kit::palette::standard(icon.Get(x / scale, y / scale));
-      rgb.insert(rgb.end(), {c.r, c.g, c.b});
-    }
+    for (int x = 0; x < side; ++x) rgb.push_back(kit::palette::standard(icon.Get(x / scale, y / scale)));
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(side);
-  image.height = static_cast<png_uint_32>(side);
-  image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), side * 3, nullptr) == 0) {
-    std::fprintf(stderr, "mkdata: cannot write %s (%s)\n", path.c_str(), image.message);
-    png_image_free(&image);
+  std::string error;
+  if (!host::write_png(path, rgb.data(), side, side, &error)) {
+    std::fprintf(stderr, "mkdata: %s\n", error.c_str());
     return false;
   }
   return true;
