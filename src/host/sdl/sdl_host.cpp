@@ -27,7 +27,7 @@
 
 #include "host/png.h"
 #include "host/sdl/sdl_audio.h"
-#include "host/sdl/sdl_diff.h"
+#include "host/diff.h"
 #include "host/sdl/sdl_gamepads.h"
 #include "host/sdl/sdl_keys.h"
 #include "kit/clock.h"

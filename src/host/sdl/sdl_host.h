@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/sdl_diff.h"
-#include "host/sdl/sdl_geometry.h"
-#include "host/sdl/sdl_scaler.h"
+#include "host/diff.h"
+#include "host/geometry.h"
+#include "host/scaler.h"
 #include "kit/host.h"
 #include "kit/video.h"
 

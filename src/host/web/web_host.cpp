@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/dom_keys.h"
+#include "host/web/dom_keys.h"
 #include "kit/clock.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"

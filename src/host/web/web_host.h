@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/sdl_geometry.h"
+#include "host/geometry.h"
 #include "host/settings.h"
 #include "kit/host.h"
 #include "kit/speaker.h"
