@@ -73,7 +73,6 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlOptions& options, std::string* e
 SdlHost::SdlHost(const SdlOptions& options, int64_t start_ns)
     : options_(options),
       start_ns_(start_ns),
-      self_(std::make_shared<SdlHost*>(this)),
       rgb_(kit::kPageWidth * kit::kPageHeight),
       previous_rgb_(kit::kPageWidth * kit::kPageHeight),
       packed_(kit::kPageWidth * kit::kPageHeight) {}
@@ -122,6 +121,7 @@ bool SdlHost::create(std::string* error) {
 }
 
 SdlHost::~SdlHost() {
+  refreshing_.reset();
   // The sound goes first: its callback reads this host's clock.
   audio_.reset();
   gamepads_.reset();
@@ -134,10 +134,7 @@ SdlHost::~SdlHost() {
 
 void SdlHost::start() {
   kit::install_host(this);
-  std::weak_ptr<SdlHost*> self = self_;
-  kit::add_refresh_listener([self](int64_t) {
-    if (auto host = self.lock()) (*host)->on_refresh();
-  });
+  refreshing_ = kit::add_refresh_listener([this](int64_t) { on_refresh(); });
   // A reset kit may count its generations from where the old one stood,
   // and has forgotten the gamepads.
   picture_known_ = false;

@@ -24,6 +24,7 @@
 #include "host/diff.h"
 #include "host/geometry.h"
 #include "host/scaler.h"
+#include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/video.h"
 
@@ -58,8 +59,7 @@ class SdlHost : public kit::Host {
   // Becomes the kit's host, follows the emulated screen at every refresh and
   // starts the sound. kit::reset() forgets the refresh listener, so this
   // comes after it. The host must outlive the run, and be destroyed before
-  // main returns (its sound reads the kit's speaker); once it is gone its
-  // listener does nothing.
+  // main returns (its sound reads the kit's speaker); its listener goes with it.
   void start();
 
   bool realtime() const override { return true; }
@@ -107,9 +107,7 @@ class SdlHost : public kit::Host {
   // Null without sound.
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlGamepads> gamepads_;
-  // Gone with the host, so that a refresh listener left behind in the kit
-  // then does nothing.
-  std::shared_ptr<SdlHost*> self_;
+  kit::RefreshHandle refreshing_;
 
   // The visual page at the latest refresh, and the one before while they
   // are compared.
