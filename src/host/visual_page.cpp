@@ -1,4 +1,5 @@
 #include "host/visual_page.h"
+#include "kit/host.h"
 
 namespace host {
 

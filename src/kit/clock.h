@@ -65,9 +65,6 @@ class RefreshHandle {
 // Listeners run in the order they were added.
 [[nodiscard]] RefreshHandle add_refresh_listener(RefreshListener listener);
 
-// The clock reads `ticks` at time 0.
-void set_clock_start(long ticks);
-
 // Ends the program through its normal exit path at the next wait or poll:
 // safe to call from a signal handler.
 void request_quit();
