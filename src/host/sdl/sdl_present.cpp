@@ -8,9 +8,7 @@ std::unique_ptr<Presenter> open_presenter(SDL_Window* window, Scale scale, std::
   using Open = std::unique_ptr<Presenter> (*)(SDL_Window*, Scale, std::string*);
   // In the order of preference; the software path starts wherever the window
   // has a surface.
-  const Open paths[] = {
-      [](SDL_Window* w, Scale s, std::string* e) -> std::unique_ptr<Presenter> { return SurfacePresenter::open(w, s, e); },
-  };
+  const Open paths[] = {&SurfacePresenter::open};
   for (Open open : paths) {
     if (auto presenter = open(window, scale, error)) return presenter;
   }

@@ -15,7 +15,7 @@ bool blendable(const SDL_PixelFormat* format) {
 
 }  // namespace
 
-std::unique_ptr<SurfacePresenter> SurfacePresenter::open(SDL_Window* window, Scale scale, std::string* error) {
+std::unique_ptr<Presenter> SurfacePresenter::open(SDL_Window* window, Scale scale, std::string* error) {
   if (!SDL_GetWindowSurface(window)) {
     *error = SDL_GetError();
     return nullptr;

@@ -19,7 +19,7 @@ namespace host {
 class SurfacePresenter : public Presenter {
  public:
   // Null with SDL's reason when the window has no surface to draw on.
-  static std::unique_ptr<SurfacePresenter> open(SDL_Window* window, Scale scale, std::string* error);
+  static std::unique_ptr<Presenter> open(SDL_Window* window, Scale scale, std::string* error);
   ~SurfacePresenter() override;
   SurfacePresenter(const SurfacePresenter&) = delete;
   SurfacePresenter& operator=(const SurfacePresenter&) = delete;
