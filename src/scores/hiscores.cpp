@@ -137,24 +137,21 @@ std::array<string, HiScores::kEntries> displayLines;
 }  // namespace
 
 int HiScores::Load() {
+  using table_file::Found;
   std::string bytes;
-  switch (table_file::read(table_path(), &bytes)) {
-    case table_file::Found::contents:
-      unreadable = false;
-      read_table(bytes, *this);
-      high = scores[0];
-      return 1;
-    case table_file::Found::missing:
-      unreadable = false;
-      ScoreDefaults();
-      break;
-    case table_file::Found::unreadable:
-      unreadable = true;
-      fill_defaults(*this);
-      break;
+  const Found found = table_file::read(table_path(), &bytes);
+  // A file that is there but cannot be read may still hold the players'
+  // scores, so only a missing one gets the default table written.
+  unreadable = found == Found::unreadable;
+  if (found == Found::contents) {
+    read_table(bytes, *this);
+  } else if (found == Found::missing) {
+    ScoreDefaults();
+  } else {
+    fill_defaults(*this);
   }
   high = scores[0];
-  return 0;
+  return found == Found::contents ? 1 : 0;
 }
 
 int HiScores::Save() {
