@@ -154,9 +154,12 @@ class Scratch {
     const std::string owner = st.st_uid == player_.uid ? " player" : " other";
     if (S_ISDIR(st.st_mode)) return std::string("dir ") + mode;
     if (S_ISFIFO(st.st_mode)) return std::string("fifo ") + mode;
+    // A test run by the player itself lends itself the right to read.
+    const bool lent = geteuid() != 0 && (st.st_mode & S_IRUSR) == 0 && chmod(p.c_str(), st.st_mode | S_IRUSR) == 0;
     std::ifstream in(p, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
+    if (lent) chmod(p.c_str(), st.st_mode & 07777);
     return mode + owner + " " + label(bytes.str());
   }
 
