@@ -1,13 +1,15 @@
-// Two copies of the game playing at once in one folder, each ending with a
-// new high score: both scores stay in the table.
+// The high-score file as the program meets it: two copies of the game
+// playing at once in one folder, and a table that is no file at all.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -85,5 +87,37 @@ TEST(SharedTable, TwoCopiesEnteringNamesAtOnceKeepBothScores) {
   EXPECT_EQ(table_line(shown, 0, kBlack), " 1) 00400 " + first);
   EXPECT_EQ(table_line(shown, 1, kWhite), " 2) 00400 " + second);
 }
+
+struct Strange {
+  const char* name;
+  std::function<int(const std::string& path)> make;
+  mode_t type;  // what the path still is afterwards
+};
+
+void PrintTo(const Strange& s, std::ostream* os) { *os << s.name; }
+
+class StrangeTable : public ::testing::TestWithParam<Strange> {};
+
+// Neither a FIFO nor an endless device holds up the start-up, and neither
+// is written: the game plays with the default table.
+TEST_P(StrangeTable, NeitherHangsTheStartUpNorIsWritten) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  ASSERT_EQ(GetParam().make(dir.file("scores.dat")), 0);
+  const e2e::Result r = e2e::play(dir, "100 key h\n150 key Return\n250 shot table.png\n300 quit\n", 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("scores.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IFMT, GetParam().type);
+  EXPECT_EQ(table_line(e2e::read_png(dir.file("table.png")), 0, kWhite), " 1) 00000 VOR");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, StrangeTable,
+    ::testing::Values(Strange{"Fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0644); }, S_IFIFO},
+                      Strange{"LinkToDevZero",
+                              [](const std::string& path) { return symlink("/dev/zero", path.c_str()); },
+                              S_IFLNK}),
+    [](const ::testing::TestParamInfo<Strange>& info) { return std::string(info.param.name); });
 
 }  // namespace
