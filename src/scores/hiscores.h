@@ -21,8 +21,7 @@ class HiScores {
   // is no file, writes the default table and answers 0; when it cannot be
   // read, plays with the default table and answers 0.
   int Load();
-  // Writes the table; answers 1, or 0 when the file could not be written,
-  // which then stays as it was.
+  // Writes the table; answers 1, or 0 when the file could not be written.
   int Save();
   int ScoreDefaults();
   // 1 when the score would enter the table.
