@@ -1,12 +1,14 @@
 // The program: reads the settings, chooses the host (a window, or none), and
 // runs the game on it. A quit request from the host or a signal ends the
 // game through its normal exit path with status 0.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/files.h"
 #include "game/startup.h"
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   host::Settings settings;
   std::string error;
   if (!host::settings_from_environment(&settings, &error)) return fail(error);
+  settings.args.assign(argv + std::min(argc, 1), argv + argc);
 
   host::Session session;
   if (!session.start(settings, &error)) return fail(error);
@@ -87,14 +90,20 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
 
-  std::optional<unsigned> seed;
-  if (session.seed_given()) seed = settings.seed;
+  // The game sees the recorded command line in a playback.
+  std::vector<std::string> args = session.args();
+  args.insert(args.begin(), argc > 0 ? argv[0] : "vortelix");
+  std::vector<char*> game_argv;
+  for (std::string& arg : args) game_argv.push_back(arg.data());
+  game_argv.push_back(nullptr);
   int status = 0;
   try {
-    status = game_main(argc, argv, seed);
+    status = game_main(static_cast<int>(args.size()), game_argv.data(), session.seed());
   } catch (const kit::QuitRequested&) {
     status = 0;
   }
   close_host();
+  if (!session.finish()) status = 3;
+  if (const std::string mismatch = session.mismatch(); !mismatch.empty()) status = fail(mismatch);
   return status;
 }

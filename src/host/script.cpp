@@ -8,7 +8,9 @@
 #include <limits>
 #include <sstream>
 
+#include "host/check_value.h"
 #include "host/png.h"
+#include "host/recording_lines.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/keyboard.h"
@@ -124,6 +126,11 @@ bool parse_action(const Words& words, Action* action, std::string* problem) {
   }
   const std::string& verb = words[1];
   const size_t args = words.size() - 2;
+  if (is_recorded_verb(verb)) {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < words.size(); ++i) all.push_back(words[i]);
+    return parse_recorded_action(all, action, problem);
+  }
   auto key_action = [&](ActionKind kind) {
     action->kind = kind;
     if (args != 1) {
@@ -230,8 +237,21 @@ bool parse_script(std::istream& in, Script* out, std::string* error) {
       *error = "line " + std::to_string(number) + ": " + problem;
       return false;
     };
+    std::string problem;
+    if (is_setup_word(words[0])) {
+      std::vector<std::string> all;
+      for (size_t i = 0; i < words.size(); ++i) all.push_back(words[i]);
+      if (!parse_setup_line(all, &script.setup, &problem)) return fail(problem);
+      continue;
+    }
+    std::string refresh_word = words[0];
+    std::optional<uint64_t> wait;
+    if (!split_position(&refresh_word, &wait)) {
+      return fail("the wait after '@' must be a whole number, not \"" + words[0] + "\"");
+    }
     long long refresh = 0;
-    if (words[0][0] == '-' || !parse_whole(words[0], 0, std::numeric_limits<int64_t>::max() / 16, &refresh)) {
+    if (refresh_word.empty() || refresh_word[0] == '-' ||
+        !parse_whole(refresh_word, 0, std::numeric_limits<int64_t>::max() / 16, &refresh)) {
       return fail("the refresh must be a non-negative whole number, not \"" + words[0] + "\"");
     }
     if (refresh < previous) {
@@ -241,8 +261,12 @@ bool parse_script(std::istream& in, Script* out, std::string* error) {
     previous = refresh;
     Action action;
     action.refresh = refresh;
-    std::string problem;
+    action.wait = wait;
     if (!parse_action(words, &action, &problem)) return fail(problem);
+    if (action.kind == ActionKind::table) {
+      if (!add_table_read(action, &script.tables, &problem)) return fail(problem);
+      continue;
+    }
     script.actions.push_back(action);
   }
   *out = std::move(script);
@@ -266,17 +290,32 @@ ScriptPlayer::ScriptPlayer(Script script) : script_(std::move(script)) {}
 
 void ScriptPlayer::on_refresh(int64_t refresh) {
   auto due = std::stable_partition(releases_.begin(), releases_.end(), [refresh](const auto& r) { return r.first > refresh; });
-  for (auto r = due; r != releases_.end(); ++r) kit::key_up(r->second);
+  for (auto r = due; r != releases_.end(); ++r) kit::feed({kit::Input::Kind::key_up, r->second, 0});
   releases_.erase(due, releases_.end());
-  while (next_ < script_.actions.size() && script_.actions[next_].refresh <= refresh) {
-    apply(script_.actions[next_++]);
+  play_due({kit::moment().wait, refresh}, true);
+}
+
+void ScriptPlayer::on_wait(const kit::Moment& moment) { play_due(moment, false); }
+
+// An action of a recorded wait is due once that wait and its refresh have
+// begun, at the wait's start or at the refresh's; one without a wait only
+// at the start of its refresh. Actions play in file order.
+void ScriptPlayer::play_due(const kit::Moment& moment, bool refresh_start) {
+  while (next_ < script_.actions.size()) {
+    const Action& action = script_.actions[next_];
+    const bool due = action.wait ? *action.wait <= moment.wait && action.refresh <= moment.refresh
+                                 : refresh_start && action.refresh <= moment.refresh;
+    if (!due) return;
+    ++next_;
+    apply(action);
   }
 }
 
 void ScriptPlayer::apply(const Action& action) {
+  using Kind = kit::Input::Kind;
   auto press = [&action] {
-    kit::key_down(action.key.scan);
-    if (action.key.key != 0 || action.key.aux != 0) kit::key_typed(action.key.key, action.key.aux);
+    kit::feed({Kind::key_down, action.key.scan, 0});
+    if (action.key.key != 0 || action.key.aux != 0) kit::feed({Kind::key_typed, action.key.key, action.key.aux});
   };
   switch (action.kind) {
     case ActionKind::key:
@@ -287,16 +326,28 @@ void ScriptPlayer::apply(const Action& action) {
       press();
       break;
     case ActionKind::up:
-      kit::key_up(action.key.scan);
+      kit::feed({Kind::key_up, action.key.scan, 0});
       break;
     case ActionKind::type:
-      for (char c : action.text) kit::key_typed(static_cast<uint8_t>(c), 0);
+      for (char c : action.text) kit::feed({Kind::key_typed, static_cast<uint8_t>(c), 0});
       break;
     case ActionKind::mouse:
-      kit::mouse_motion(action.dx, action.dy);
+      kit::feed({Kind::mouse_motion, action.dx, action.dy});
       break;
     case ActionKind::button:
-      kit::mouse_button(action.button, action.down);
+      kit::feed({Kind::mouse_button, action.button, action.down ? 1 : 0});
+      break;
+    case ActionKind::input:
+      kit::feed(action.input);
+      break;
+    case ActionKind::check:
+      if (mismatch_.empty() && check_value() != action.check) {
+        mismatch_ = "the game no longer shows what was recorded: refresh " + std::to_string(action.refresh) +
+                    " differs from the recording (a damaged file, or one recorded by another version)";
+        kit::request_quit();
+      }
+      break;
+    case ActionKind::table:
       break;
     case ActionKind::shot: {
       std::string error;

@@ -14,13 +14,23 @@
 //
 // R is a non-negative whole number, never smaller than the one of the line
 // before; actions of one refresh happen in file order.
+//
+// A recording (host/recording_lines.h) adds lines of its own: the run's
+// setup, the input the kit was given at the very wait it was given in
+// ("R@W"), check values and the table's reads.
 #pragma once
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "kit/clock.h"
+#include "kit/host.h"
+#include "kit/video.h"
+#include "scores/table_reads.h"
 
 namespace host {
 
@@ -36,7 +46,12 @@ struct KeyInfo {
 // End, PageUp, PageDown, Insert, Delete, LAlt, F1-F10, a-z, 0-9.
 bool find_key(const std::string& name, KeyInfo* out);
 
-enum class ActionKind { key, down, up, type, mouse, button, shot, quit };
+enum class ActionKind {
+  key, down, up, type, mouse, button, shot, quit,
+  // Only in recordings: an input as the kit took it, a check value, a read
+  // of the table.
+  input, check, table,
+};
 
 struct Action {
   int64_t refresh = 0;
@@ -47,10 +62,31 @@ struct Action {
   int dy = 0;
   int button = 0;  // button: its bit, 1 left, 2 right
   bool down = false;
+  // Recordings: "R@W" gives the wait, which the action waits for too.
+  std::optional<uint64_t> wait;
+  kit::Input input;         // input
+  uint64_t check = 0;       // check
+  TableFound found = TableFound::nothing;  // table; its bytes in text
+  bool more = false;                       // table: adds to the read before
+};
+
+// How a recorded run was set up; unset where the file says nothing.
+struct RecordedSetup {
+  std::optional<unsigned> seed;
+  std::optional<long> clock;
+  std::optional<kit::Adapter> adapter;
+  std::optional<std::vector<std::string>> args;
+};
+
+struct TableRead {
+  TableFound found = TableFound::nothing;
+  std::string bytes;
 };
 
 struct Script {
-  std::vector<Action> actions;  // in file order
+  std::vector<Action> actions;  // in file order, without the table's reads
+  RecordedSetup setup;
+  std::vector<TableRead> tables;  // the table's reads, in order
   bool has_quit() const;
 };
 
@@ -59,17 +95,24 @@ bool parse_script(std::istream& in, Script* out, std::string* error);
 // As parse_script, the message starting with the file's name.
 bool load_script(const std::string& path, Script* out, std::string* error);
 
-// A refresh listener that applies the actions of each refresh as it begins.
+// A refresh listener that applies the actions of each refresh as it begins,
+// and a wait hook that applies those of a recorded wait as it begins.
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(Script script);
   void on_refresh(int64_t refresh);
+  void on_wait(const kit::Moment& moment);
+  // Set once a check value differed: what the program shows is no longer
+  // what was recorded. The player then asks the program to quit.
+  const std::string& mismatch() const { return mismatch_; }
 
  private:
+  void play_due(const kit::Moment& moment, bool refresh_start);
   void apply(const Action& action);
 
   Script script_;
   size_t next_ = 0;
+  std::string mismatch_;
   // Keys of `key` actions, let go one refresh after they went down.
   std::vector<std::pair<int64_t, uint8_t>> releases_;
 };

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "host/frame_log.h"
+#include "host/recorder.h"
 #include "host/script.h"
 #include "kit/clock.h"
 #include "kit/host.h"
@@ -11,12 +12,37 @@
 #include "kit/random.h"
 #include "kit/speaker.h"
 #include "kit/video.h"
+#include "scores/table_reads.h"
 
 namespace host {
+namespace {
+
+constexpr int kEscapeScan = 1;
+constexpr int kEscapeKey = 27;
+
+}  // namespace
 
 Session::Session() = default;
 
 Session::~Session() { finish(); }
+
+namespace {
+
+bool is_escape(const kit::Input& input) {
+  return (input.kind == kit::Input::Kind::key_down && input.a == kEscapeScan) ||
+         (input.kind == kit::Input::Kind::key_typed && input.a == kEscapeKey);
+}
+
+// A playback answers the table's reads from the recording, in order.
+std::function<TableFound(std::string*)> recorded_reads(std::vector<TableRead> reads) {
+  return [reads = std::move(reads), next = size_t{0}](std::string* bytes) mutable {
+    if (next == reads.size()) return TableFound::nothing;
+    *bytes = reads[next].bytes;
+    return reads[next++].found;
+  };
+}
+
+}  // namespace
 
 bool Session::start(const Settings& settings, std::string* error) {
   const bool headless = settings.display == Display::headless;
@@ -32,19 +58,54 @@ bool Session::start(const Settings& settings, std::string* error) {
       return false;
     }
   }
+  // Every recording holds the table's first read.
+  const bool playback = !script.tables.empty();
+  const RecordedSetup& recorded = script.setup;
+  RecordedSetup setup;
+  setup.adapter = recorded.adapter.value_or(settings.adapter);
+  setup.seed = recorded.seed ? recorded.seed : settings.seed;
+  // The seed the program would choose itself, chosen here to be recorded.
+  if (!setup.seed && !settings.record.empty()) setup.seed = static_cast<unsigned>(std::time(nullptr)) & 0xFFFFu;
+  setup.clock = recorded.clock ? *recorded.clock : settings.clock.value_or(headless ? 0 : ticks_of_day_now());
+  setup.args = recorded.args.value_or(settings.args);
+
   auto frames = std::make_shared<FrameLog>();
   if (!settings.frames.empty() && !frames->open(settings.frames, error)) return false;
+  if (!settings.record.empty()) {
+    recorder_ = std::make_unique<Recorder>();
+    if (!recorder_->open(settings.record, setup, error)) return false;
+  }
 
   kit::reset();
-  kit::set_adapter(settings.adapter);
-  seed_given_ = settings.seed.has_value();
-  if (seed_given_) kit::srand(*settings.seed);
-  kit::set_clock_start(settings.clock.value_or(headless ? 0 : ticks_of_day_now()));
+  kit::set_adapter(*setup.adapter);
+  seed_ = setup.seed;
+  if (seed_) kit::srand(*seed_);
+  kit::set_clock_start(*setup.clock);
+  args_ = *setup.args;
+  script_ = settings.script;
+  if (recorder_) recorder_->start();
   kit::set_mouse_available(settings.mouse);
+
+  TableReads reads;
+  if (recorder_) {
+    reads.heard = [recorder = recorder_.get()](TableFound found, const std::string& bytes) {
+      recorder->table_read(found, bytes);
+    };
+  }
+  if (playback) reads.answer = recorded_reads(script.tables);
+  set_table_reads(std::move(reads));
 
   if (!settings.script.empty()) {
     player_ = std::make_shared<ScriptPlayer>(std::move(script));
     playing_ = kit::add_refresh_listener([player = player_](int64_t refresh) { player->on_refresh(refresh); });
+    kit::on_wait([player = player_](const kit::Moment& moment) { player->on_wait(moment); });
+    // What was recorded before the first wait.
+    player_->on_wait({0, 0});
+  }
+  if (playback) {
+    kit::shut_out_hosts([](const kit::Input& input) {
+      if (is_escape(input)) kit::request_quit();
+    });
   }
   if (!settings.frames.empty()) {
     frames_ = frames;
@@ -60,10 +121,18 @@ bool Session::start(const Settings& settings, std::string* error) {
   return true;
 }
 
-void Session::finish() {
+std::string Session::mismatch() const {
+  if (!player_ || player_->mismatch().empty()) return "";
+  return script_ + ": " + player_->mismatch();
+}
+
+bool Session::finish() {
   if (frames_) frames_->close();
   if (recording_) kit::finish_wav();
   recording_ = false;
+  const bool recorded = !recorder_ || recorder_->finish();
+  set_table_reads({});
+  return recorded;
 }
 
 long ticks_of_day_now() {

@@ -1,9 +1,15 @@
 // One run of the program as the settings describe it: the kit prepared, the
-// script played, the frames logged and the sound recorded.
+// script played, the frames logged, the sound recorded and the run itself
+// recorded. A script that is a recording sets the run up as it was recorded
+// (its setup lines win over the settings), shuts out the hosts' input but
+// for Escape, which ends the playback, and gives the game the table the
+// recording read, keeping its saves in memory.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/settings.h"
 #include "kit/clock.h"
@@ -11,6 +17,7 @@
 namespace host {
 
 class FrameLog;
+class Recorder;
 class ScriptPlayer;
 
 class Session {
@@ -21,25 +28,34 @@ class Session {
   ~Session();
 
   // Checks that a headless run has a script that quits, reads the script,
-  // creates the frames log, then resets the kit and sets the adapter, the
-  // seed, the clock's start, the mouse, the script player, the frames log and
-  // the WAV recording. False with a message when the run cannot start;
-  // nothing of the program has run then.
+  // creates the frames log and the recording, then resets the kit and sets
+  // the adapter, the seed, the clock's start, the mouse, the script player,
+  // the frames log, the WAV recording and the recorder. False with a message
+  // when the run cannot start; nothing of the program has run then.
   bool start(const Settings& settings, std::string* error);
-  // Whether VORTELIX_SEED seeded the generator; otherwise the program seeds
-  // it itself.
-  bool seed_given() const { return seed_given_; }
-  // Closes the frames log and finishes the WAV file; the destructor does it
-  // too. The frames log is written line by line, so nothing is lost when the
+  // Whether the session seeded the generator (VORTELIX_SEED, a recording
+  // being made or played); otherwise the program seeds it itself.
+  bool seed_given() const { return seed_.has_value(); }
+  std::optional<unsigned> seed() const { return seed_; }
+  // The command line the program is to see: the recorded one in a playback.
+  const std::vector<std::string>& args() const { return args_; }
+  // Set when a playback found the game no longer doing what was recorded.
+  std::string mismatch() const;
+  // Closes the frames log, finishes the WAV file and the recording; the
+  // destructor does it too. False when the recording could not be written.
+  // The frames log is written line by line, so nothing is lost when the
   // program ends through std::exit.
-  void finish();
+  bool finish();
 
  private:
   std::shared_ptr<FrameLog> frames_;
   std::shared_ptr<ScriptPlayer> player_;
+  std::unique_ptr<Recorder> recorder_;
   // After what they call, so that they go first.
   kit::RefreshHandle playing_, logging_;
-  bool seed_given_ = false;
+  std::optional<unsigned> seed_;
+  std::vector<std::string> args_;
+  std::string script_;
   bool recording_ = false;
 };
 

@@ -90,6 +90,7 @@ bool parse_settings(const Lookup& lookup, Settings* out, std::string* error) {
     }
   }
   s.trace = get("VORTELIX_TRACE");
+  s.record = get("VORTELIX_RECORD");
   *out = s;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/video.h"
 
@@ -26,6 +27,9 @@ struct Settings {
   std::string wav;  // VORTELIX_WAV; empty: none
   Scale scale = Scale::sharp;
   std::string trace;  // VORTELIX_TRACE; empty: none
+  std::string record;  // VORTELIX_RECORD; empty: none
+  // The command line after the program's name; main fills it in.
+  std::vector<std::string> args;
 };
 
 // The value of an environment variable, or null when it is unset.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <utility>
 
 #include "kit/host.h"
 #include "kit/internal.h"
@@ -22,6 +23,8 @@ constexpr int64_t kPollStepNs = 500'000;
 constexpr int kRetraceTenths = 1;
 constexpr uint8_t kRetraceBit = 0x08;
 constexpr uint16_t kCrtStatusPort = 0x3DA;
+// Beyond this the realtime clock's origin moves up: see emulated_ns_at_real.
+constexpr int64_t kMostBehindNs = 100'000'000;
 
 static_assert(std::atomic<bool>::is_always_lock_free,
               "request_quit must be safe to call from a signal handler");
@@ -37,6 +40,8 @@ struct Timeline {
   // next; the following read first lets time run to it.
   int64_t port_edge_ns = 0;
   long clock_start = 0;
+  uint64_t waits = 0;
+  std::function<void(const Moment&)> wait_hook;
   // Listeners run with time standing still: waits and polls they make return
   // at once.
   bool announcing = false;
@@ -52,6 +57,9 @@ struct Timeline {
 };
 
 Timeline timeline;
+// How far the realtime host's clock is ahead of emulated time for good: the
+// stretches left out. Read by sound devices on their own threads.
+std::atomic<int64_t> real_lead_ns{0};
 // Not part of the timeline: ids stay unique across resets, so that a handle
 // from before a reset never removes a newer listener.
 uint64_t last_listener_id = 0;
@@ -110,8 +118,14 @@ void advance_to(int64_t t_ns) {
   timeline.t = std::max(timeline.t, t_ns);
 }
 
-void catch_up() {
-  advance_to(realtime_host() ? std::max(timeline.t, host()->real_ns()) : timeline.t);
+// Begins refresh 0 at the first look at the clock.
+void catch_up() { advance_to(timeline.t); }
+
+// A program that fell far behind the real clock goes on from where it
+// stands, at real speed, instead of racing through what it missed.
+void leave_out_stall() {
+  const int64_t behind = host()->real_ns() - real_lead_ns.load() - timeline.t;
+  if (behind > kMostBehindNs) real_lead_ns.fetch_add(behind - kMostBehindNs);
 }
 
 void throw_if_quit() {
@@ -127,14 +141,20 @@ int64_t now_ns() {
 
 void wait_until_ns(int64_t t_ns) {
   if (timeline.announcing) return;
+  ++timeline.waits;
+  if (timeline.wait_hook) timeline.wait_hook(moment());
   if (Host* h = host()) h->pump();
   throw_if_quit();
   catch_up();
   if (realtime_host()) {
+    leave_out_stall();
     // Sleeping refresh by refresh lets every listener run at its own moment.
+    // A quit request that comes while sleeping ends the wait where it
+    // stands, as it would have at the next wait.
     while (timeline.t < t_ns && !quit_requested()) {
       const int64_t step_end = std::min(t_ns, refresh_start_ns(timeline.next_refresh));
-      host()->sleep_until_ns(step_end);
+      host()->sleep_until_ns(step_end + real_lead_ns.load());
+      if (quit_requested()) break;
       advance_to(step_end);
     }
   } else {
@@ -158,6 +178,12 @@ int64_t current_refresh() {
 int64_t refresh_start_ns(int64_t refresh) { return tenth_of_refresh_ns(refresh * 10); }
 
 double refresh_hz() { return static_cast<double>(current_rate_mhz()) / 1000.0; }
+
+Moment moment() { return {timeline.waits, timeline.next_refresh - 1}; }
+
+void on_wait(std::function<void(const Moment&)> hook) { timeline.wait_hook = std::move(hook); }
+
+int64_t emulated_ns_at_real(int64_t real_ns) { return real_ns - real_lead_ns.load(); }
 
 RefreshHandle add_refresh_listener(RefreshListener listener) {
   const uint64_t id = ++last_listener_id;
@@ -193,6 +219,7 @@ namespace detail {
 
 void reset_clock() {
   timeline = Timeline{};
+  real_lead_ns.store(0);
   quit.store(false);
 }
 

@@ -1,11 +1,15 @@
 // Time of the emulated machine: the BIOS clock, delays, the CRT's vertical
 // retrace, and the one timeline on which everything the program sees happens.
 //
-// Emulated time is counted in nanoseconds from the start of the run. A
-// headless host advances it only when the program waits or polls; a window
-// host lets it follow the real clock. Every wait and every poll that finds
-// nothing new goes through here, so that host events are handled and a quit
-// request ends the program from wherever it is waiting.
+// Emulated time is counted in nanoseconds from the start of the run and
+// moves only when the program waits or polls, by the same steps on every
+// host. A headless host lets each wait end at once; a realtime host (a
+// window) makes it last until the real clock reaches its end. So the
+// program's timeline, every wait and every reading of the clock, is the
+// same in a window as headless, given the same input at the same waits:
+// what makes a recorded game play back exactly. Every wait and every poll
+// that finds nothing new goes through here, so that host events are handled
+// and a quit request ends the program from wherever it is waiting.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,26 @@ void poll_idle();
 int64_t current_refresh();
 int64_t refresh_start_ns(int64_t refresh);
 double refresh_hz();
+
+// Where the program stands in its timeline: the waits and polls begun since
+// the run started (host input arrives only within them), and the refresh
+// that began last, -1 before refresh 0. Reading it lets no time pass.
+struct Moment {
+  uint64_t wait = 0;
+  int64_t refresh = -1;
+};
+Moment moment();
+// Called at the start of every wait and poll, before the host handles its
+// events, with the moment that wait begins; a playback feeds its recorded
+// input there. kit::reset() removes it.
+void on_wait(std::function<void(const Moment&)> hook);
+
+// On a realtime host: the emulated time a reading of the host's clock stands
+// for. The two run together, except that once the program falls behind the
+// real clock by more than a tenth of a second (it was stopped, the machine
+// stalled) the stretch it lost is left out rather than raced through. Safe
+// to call from another thread, such as a sound device's.
+int64_t emulated_ns_at_real(int64_t real_ns);
 
 // Called at the start of every emulated refresh, in order, none skipped.
 using RefreshListener = std::function<void(int64_t refresh)>;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kit/video.h"
 
@@ -31,8 +32,8 @@ void install_host(Host* host);
 Host* host();
 
 // Back to the state of a fresh start: text mode, no pages, empty input,
-// silent speaker, time 0, no listeners, no quit request. For tests and the
-// start of a run.
+// silent speaker, time 0, no listeners, no quit request, no input watched
+// or shut out. For tests and the start of a run.
 void reset();
 
 // The BIOS clock reads `ticks` at time 0.
@@ -61,6 +62,32 @@ void set_joystick_present(bool present);
 void joystick_buttons(int bits);
 // Each axis from -kJoystickFull to +kJoystickFull; beyond counts as full.
 void joystick_axes(int x, int y);
+
+// One of the calls above as a value, so that it can be watched, kept and
+// fed again. `a` and `b` are the call's arguments in order (a flag as 0 or
+// 1); the calls with one argument leave `b` at 0.
+struct Input {
+  enum class Kind : uint8_t {
+    key_down, key_up, key_typed, mouse_available, mouse_motion, mouse_button,
+    joystick_present, joystick_buttons, joystick_axes,
+  };
+  Kind kind = Kind::key_down;
+  int a = 0;
+  int b = 0;
+};
+bool operator==(const Input& x, const Input& y);
+
+// Applies an input the way the call it stands for does, whatever shuts the
+// hosts out: how a script or a playback feeds the game.
+void feed(const Input& input);
+// Hears every input the kit applies, from a host or fed, in order, as it is
+// applied: where a recording takes what the game is given. Null (the
+// default, and after reset()) hears nothing.
+void watch_input(std::function<void(const Input&)> watcher);
+// Shuts the hosts' input calls out: from then on they reach `shut_out`
+// instead of the game, until reset(). A playback watched in a window does
+// this, so that only the recorded input plays.
+void shut_out_hosts(std::function<void(const Input&)> shut_out);
 
 // Colour values of a page, row by row from the top (kPageWidth per row).
 const uint8_t* page_pixels(int page);

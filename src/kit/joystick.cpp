@@ -20,6 +20,8 @@ bool is_ours(int n) { return n == 1 && joystick.present; }
 
 }  // namespace
 
+namespace detail {
+
 void set_joystick_present(bool present) {
   joystick = Joystick{};
   joystick.present = present;
@@ -34,8 +36,6 @@ void joystick_axes(int x, int y) {
   joystick.x = std::clamp(x, -kJoystickFull, kJoystickFull);
   joystick.y = std::clamp(y, -kJoystickFull, kJoystickFull);
 }
-
-namespace detail {
 
 void reset_joystick() { joystick = Joystick{}; }
 

@@ -37,6 +37,10 @@ void set_held(uint8_t scan, bool down) {
 
 }  // namespace
 
+bool kb_handler_installed() { return keyboard.handler; }
+
+namespace detail {
+
 void key_down(uint8_t scan) { set_held(scan, true); }
 
 void key_up(uint8_t scan) { set_held(scan, false); }
@@ -46,10 +50,6 @@ void key_typed(uint8_t key, uint8_t aux) {
   keyboard.buffer[(keyboard.first + keyboard.count) % kBiosBufferSize] = {key, aux};
   ++keyboard.count;
 }
-
-bool kb_handler_installed() { return keyboard.handler; }
-
-namespace detail {
 
 void reset_keyboard() { keyboard = Keyboard{}; }
 

@@ -37,9 +37,11 @@ void place(int x, int y) {
 
 }  // namespace
 
-void set_mouse_available(bool available) { mouse.available = available; }
-
 bool mouse_visible() { return mouse.visible; }
+
+namespace detail {
+
+void set_mouse_available(bool available) { mouse.available = available; }
 
 void mouse_motion(int dx, int dy) {
   if (mouse.available) place(mouse.now.x + dx, mouse.now.y + dy);
@@ -53,8 +55,6 @@ void mouse_button(int button, bool down) {
     mouse.now.buttons &= ~button;
   }
 }
-
-namespace detail {
 
 void reset_mouse() { mouse = Mouse{}; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/strlib.h"
 #include "core/strng.h"
@@ -12,6 +13,7 @@
 #include "menu/items.h"
 #include "menu/menu.h"
 #include "scores/table_file.h"
+#include "scores/table_reads.h"
 
 HiScores Highs;
 int16_t newEntry = 0;
@@ -19,6 +21,29 @@ int16_t newEntry = 0;
 namespace {
 
 const char* table_path() { return file_path("scores.dat"); }
+
+TableReads table_reads;
+
+bool kept_in_memory() { return static_cast<bool>(table_reads.answer); }
+
+void heard(TableFound found, const std::string& bytes) {
+  if (table_reads.heard) table_reads.heard(found, bytes);
+}
+
+TableFound read_file(std::string* bytes) {
+  TableFound found;
+  if (kept_in_memory()) {
+    found = table_reads.answer(bytes);
+  } else {
+    switch (table_file::read(table_path(), bytes)) {
+      case table_file::Found::contents: found = TableFound::contents; break;
+      case table_file::Found::missing: found = TableFound::missing; break;
+      default: found = TableFound::unreadable; break;
+    }
+  }
+  heard(found, *bytes);
+  return found;
+}
 constexpr int kScoreDigits = 5;
 
 // One line of the file without its line feed: up to 79 characters, the rest
@@ -136,10 +161,12 @@ std::array<string, HiScores::kEntries> displayLines;
 
 }  // namespace
 
+void set_table_reads(TableReads reads) { table_reads = std::move(reads); }
+
 int HiScores::Load() {
-  using table_file::Found;
+  using Found = TableFound;
   std::string bytes;
-  const Found found = table_file::read(table_path(), &bytes);
+  const Found found = read_file(&bytes);
   // A file that is there but cannot be read may still hold the players'
   // scores, so only a missing one gets the default table written.
   unreadable = found == Found::unreadable;
@@ -156,6 +183,7 @@ int HiScores::Load() {
 
 int HiScores::Save() {
   if (unreadable) return 0;
+  if (kept_in_memory()) return 1;
   table_file::Writer file(table_path());
   return file.replace(table_text(*this)) ? 1 : 0;
 }
@@ -172,10 +200,16 @@ int HiScores::Update(long score, const char* name) {
     enter(*this, score, name);
     return 0;
   }
-  table_file::Writer file(table_path());
   std::string bytes;
+  if (kept_in_memory()) {
+    if (read_file(&bytes) == TableFound::contents) read_table(bytes, *this);
+    enter(*this, score, name);
+    return 1;
+  }
+  table_file::Writer file(table_path());
   const bool ready = file.state() == table_file::Writer::State::ready;
   const bool reread = ready && file.contents(&bytes) == table_file::Found::contents;
+  heard(reread ? TableFound::contents : TableFound::nothing, bytes);
   if (reread) read_table(bytes, *this);
   enter(*this, score, name);
   // A file that cannot be read is never written over.

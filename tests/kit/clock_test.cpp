@@ -276,18 +276,20 @@ TEST_F(ClockTest, SameCallsGiveSameTimes) {
   EXPECT_EQ(run(), run());
 }
 
-// A real clock that the test moves by hand.
+// A real clock that the test moves by hand; each sleep overshoots a little,
+// as a real one does.
 class FakeRealtimeHost : public kit::Host {
  public:
   bool realtime() const override { return true; }
   int64_t real_ns() override { return real; }
   void sleep_until_ns(int64_t t_ns) override {
     sleeps.push_back(t_ns);
-    real = std::max(real, t_ns);
+    real = std::max(real, t_ns + oversleep);
   }
   void pump() override { ++pumps; }
 
   int64_t real = 0;
+  int64_t oversleep = 0;
   std::vector<int64_t> sleeps;
   int pumps = 0;
 };
@@ -301,14 +303,14 @@ class RealtimeClockTest : public ClockTest {
   FakeRealtimeHost host;
 };
 
-TEST_F(RealtimeClockTest, TimeCatchesUpWithTheRealClockAndNeverGoesBack) {
+// Time moves only through waits, as headless, so that the program's
+// timeline does not depend on when the real clock is read.
+TEST_F(RealtimeClockTest, TimeNeverJumpsToTheRealClock) {
   record_refreshes();
   host.real = kit::refresh_start_ns(3) + 10;
-  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(3) + 10);
-  EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2, 3}));
-  EXPECT_EQ(times[2], kit::refresh_start_ns(2));
-  host.real = 5;
-  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(3) + 10);
+  EXPECT_EQ(kit::now_ns(), 0);
+  EXPECT_EQ(fg_getclock(), 0);
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0}));
 }
 
 TEST_F(RealtimeClockTest, WaitsSleepRefreshByRefreshAndPump) {
@@ -321,16 +323,47 @@ TEST_F(RealtimeClockTest, WaitsSleepRefreshByRefreshAndPump) {
   EXPECT_GE(host.pumps, 1);
 }
 
-TEST_F(RealtimeClockTest, PollSleepsAboutHalfAMillisecond) {
-  host.real = 7 * kMs;
+TEST_F(RealtimeClockTest, PollLetsHalfAMillisecondPass) {
+  kit::wait_until_ns(7 * kMs);
   kit::poll_idle();
-  EXPECT_EQ(host.sleeps, std::vector<int64_t>{7 * kMs + kMs / 2});
+  EXPECT_EQ(host.sleeps.back(), 7 * kMs + kMs / 2);
+  EXPECT_EQ(kit::now_ns(), 7 * kMs + kMs / 2);
 }
 
 TEST_F(RealtimeClockTest, RetraceWaitEndsAtARefreshStartAfterOversleeping) {
-  host.real = kit::refresh_start_ns(4) + 6 * kMs;
+  kit::wait_until_ns(kit::refresh_start_ns(4) + 6 * kMs);
+  host.oversleep = 3 * kMs;
   wait_for_vsync();
   EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(5));
+}
+
+// A program stopped for five seconds goes on where it stood, a tenth of a
+// second behind, rather than racing through the five seconds.
+TEST_F(RealtimeClockTest, AStallIsLeftOutBeyondATenthOfASecond) {
+  kit::wait_until_ns(10 * kMs);
+  host.real = 5000 * kMs;
+  kit::wait_until_ns(11 * kMs);
+  EXPECT_EQ(kit::now_ns(), 11 * kMs);
+  EXPECT_EQ(host.sleeps.back(), 11 * kMs + (5000 - 10 - 100) * kMs);
+  EXPECT_EQ(kit::emulated_ns_at_real(host.real), 5000 * kMs - (5000 - 10 - 100) * kMs);
+}
+
+// Host input arrives only within waits, so the waits begun place it.
+TEST_F(ClockTest, EveryWaitAndPollIsCountedAndHookedBeforeTheHostPumps) {
+  std::vector<kit::Moment> seen;
+  kit::on_wait([&seen](const kit::Moment& m) { seen.push_back(m); });
+  EXPECT_EQ(kit::moment().wait, 0u);
+  EXPECT_EQ(kit::moment().refresh, -1);
+  kit::wait_until_ns(kit::refresh_start_ns(2) + 1);
+  kit::poll_idle();
+  fg_waitfor(0);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].wait, 1u);
+  EXPECT_EQ(seen[0].refresh, -1);
+  EXPECT_EQ(seen[1].wait, 2u);
+  EXPECT_EQ(seen[1].refresh, 2);
+  EXPECT_EQ(seen[2].wait, 3u);
+  EXPECT_EQ(kit::moment().wait, 3u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "kit/clock.h"
 #include "kit/host.h"
 
 namespace host {
@@ -40,7 +41,8 @@ void SdlAudio::play() { SDL_PauseAudioDevice(device_, 0); }
 
 void SdlAudio::callback(void* self, Uint8* out, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
-  audio->stream_.render(reinterpret_cast<int16_t*>(out), bytes / int(sizeof(int16_t)), audio->clock_->real_ns());
+  audio->stream_.render(reinterpret_cast<int16_t*>(out), bytes / int(sizeof(int16_t)),
+                       kit::emulated_ns_at_real(audio->clock_->real_ns()));
 }
 
 }  // namespace host

@@ -226,7 +226,7 @@ PictureGeometry WebHost::layout(int width, int height) {
   return geometry_;
 }
 
-int64_t WebHost::stream_ns() { return realtime() ? real_ns() : real_ns() - origin_ns_; }
+int64_t WebHost::stream_ns() { return realtime() ? kit::emulated_ns_at_real(real_ns()) : real_ns() - origin_ns_; }
 
 void WebHost::render_audio(int16_t* out, int frames) { stream_.render(out, frames, stream_ns()); }
 

@@ -1,0 +1,72 @@
+#include "host/recorder.h"
+
+#include <cstdlib>
+
+#include "host/check_value.h"
+#include "host/recording_lines.h"
+
+namespace host {
+namespace {
+
+Recorder* open_recorder = nullptr;
+bool exit_hook_installed = false;
+
+}  // namespace
+
+Recorder::~Recorder() { finish(); }
+
+bool Recorder::open(const std::string& path, const RecordedSetup& setup, std::string* error) {
+  finish();
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) {
+    *error = path + ": cannot create the recording";
+    return false;
+  }
+  path_ = path;
+  failed_ = false;
+  open_recorder = this;
+  if (!exit_hook_installed) {
+    std::atexit([] {
+      if (open_recorder != nullptr) open_recorder->finish();
+    });
+    exit_hook_installed = true;
+  }
+  write("# VORTELIX recording: play it back with VORTELIX_SCRIPT=FILE\n");
+  write(setup_lines(setup));
+  return true;
+}
+
+void Recorder::start() {
+  kit::watch_input([this](const kit::Input& input) { write(input_line(kit::moment(), input)); });
+  checking_ = kit::add_refresh_listener([this](int64_t refresh) { on_refresh(refresh); });
+}
+
+void Recorder::table_read(TableFound found, const std::string& bytes) {
+  write(table_lines(kit::moment(), {found, bytes}));
+}
+
+void Recorder::on_refresh(int64_t refresh) {
+  if (refresh % kCheckEvery != 0) return;
+  write(check_line(refresh, check_value()));
+  if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+}
+
+void Recorder::write(const std::string& text) {
+  if (file_ != nullptr && !text.empty() && std::fputs(text.c_str(), file_) < 0) failed_ = true;
+}
+
+bool Recorder::finish() {
+  if (file_ == nullptr) return true;
+  kit::Moment end = kit::moment();
+  if (!kit::quit_requested()) end = {end.wait + 1, end.refresh + 1};
+  write(quit_line(end));
+  kit::watch_input(nullptr);
+  checking_.reset();
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  if (open_recorder == this) open_recorder = nullptr;
+  if (failed_) std::fprintf(stderr, "vortelix: %s: cannot write the recording\n", path_.c_str());
+  return !failed_;
+}
+
+}  // namespace host
