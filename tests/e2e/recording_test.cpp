@@ -1,0 +1,168 @@
+// Recordings of real window games: a game played by hand through the X
+// server while it is recorded plays back headless to the same trace, frames
+// log and sound, byte for byte, from the recording alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e.h"
+#include "xserver.h"
+
+namespace {
+
+using e2e::TempDir;
+using Clock = std::chrono::steady_clock;
+
+bool wait_for(const std::function<bool()>& state, int ms = 30000) {
+  const auto give_up = Clock::now() + std::chrono::milliseconds(ms);
+  while (!state()) {
+    if (Clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The refresh of the frames log's last line: the last change on the screen.
+long last_change(const std::string& frames_path) {
+  const std::string log = e2e::read_file(frames_path);
+  const size_t end = log.find_last_not_of('\n');
+  if (end == std::string::npos) return -1;
+  const size_t start = log.rfind('\n', end);
+  return std::stol(log.substr(start == std::string::npos ? 0 : start + 1));
+}
+
+// A table whose last places any score enters.
+std::string table_of(const std::string& best_name) {
+  std::string table = "00500" + best_name + "\r\n";
+  for (int i = 1; i < 10; ++i) table += "00000Nobody\r\n";
+  return table;
+}
+
+std::vector<std::string> outputs(const TempDir& dir, const std::string& tag) {
+  return {"VORTELIX_TRACE=" + dir.file("trace" + tag), "VORTELIX_FRAMES=" + dir.file("frames" + tag),
+          "VORTELIX_WAV=" + dir.file("sound" + tag + ".wav")};
+}
+
+// Plays a whole game by hand: New Game, the READY boxes answered by a click
+// and by keys, the mouse moved, a pause with P, three lives lost, the name
+// entered; back at the menu the program is ended as a desktop would end it.
+// Each step waits for the game to reach the state it answers; an answer the
+// game was not yet listening for (a tune plays first) is given again.
+void play_by_hand(const TempDir& dir, e2e::Player& player, pid_t game, std::string* failed) {
+  const std::string frames_path = dir.file("frames1");
+  auto trace = [&] { return e2e::read_file(dir.file("trace1")); };
+  auto step = [&](const char* what, const std::function<bool()>& state) {
+    if (failed->empty() && !wait_for(state)) *failed = what;
+    return failed->empty();
+  };
+  auto answer = [&](const char* what, const std::function<void()>& give, const std::function<bool()>& taken) {
+    for (int tries = 0; tries < 40 && failed->empty(); ++tries) {
+      give();
+      if (wait_for(taken, 1000)) return true;
+    }
+    if (failed->empty()) *failed = what;
+    return false;
+  };
+  // Play goes on: the trace has grown by a few frames.
+  auto grows = [&] {
+    const size_t size = trace().size();
+    return [&trace, size] { return trace().size() > size + 300; };
+  };
+  auto still = [&] {
+    const std::string before = trace();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return trace() == before;
+  };
+  if (!player.find_window()) *failed = "the window never showed";
+  if (!step("the menu", [&] { return trace().find("# mode") != std::string::npos; })) return;
+  player.move(0, 12);
+  player.move(0, -12);
+  if (!answer("New Game", [&] { player.key("Return"); }, [&] { return count_of(trace(), "# wall") == 1; })) return;
+  player.move(25, 4);
+  if (!answer("play", [&] { player.click(); }, grows())) return;
+  player.move(8, 0);
+  player.move(-8, 0);
+  if (!answer("the pause", [&] { player.key("p"); }, still)) return;
+  if (!answer("the pause's end", [&] { player.key("space"); }, grows())) return;
+  for (size_t life = 1; life <= 2; ++life) {
+    if (!step("a lost life", [&] { return count_of(trace(), "# life-lost") == life; })) return;
+    if (!step("the next READY box", [&] { return count_of(trace(), "# wall") == life + 1; })) return;
+    if (!answer("play again", [&] { player.key(life == 1 ? "Up" : "Left"); }, grows())) return;
+  }
+  if (!step("the game's end", [&] { return trace().find("# game-over") != std::string::npos; })) return;
+  // "Game Over" stands for 95 clock ticks (365 refreshes), then the name is
+  // asked for.
+  const long over_at = last_change(frames_path);
+  if (!step("the name box", [&] { return last_change(frames_path) > over_at + 300; })) return;
+  player.type("ace");
+  player.key("Return");
+  if (!step("the table saved",
+            [&] { return e2e::read_file(dir.file("scores.dat")).find("ace") != std::string::npos; }))
+    return;
+  if (!answer("the menu again", [&] { player.key("Return"); },
+              [&] { return trace().find("# end") != std::string::npos; }))
+    return;
+  const long menu_at = last_change(frames_path);
+  if (!step("the menu drawn", [&] { return last_change(frames_path) > menu_at + 70; })) return;
+  kill(game, SIGTERM);
+}
+
+TEST(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
+#ifndef VORTELIX_HAVE_SDL
+  GTEST_SKIP() << "this build has no window";
+#endif
+  e2e::XServer x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+  e2e::WindowManager wm(x.display());
+  ASSERT_TRUE(wm.ready()) << "openbox did not start";
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("scores.dat"), table_of("Best"));
+
+  std::vector<std::string> env = {"DISPLAY=" + x.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
+                                  "VORTELIX_RECORD=" + dir.file("game.rec")};
+  for (const std::string& o : outputs(dir, "1")) env.push_back(o);
+  e2e::Player player(x.display());
+  std::string failed;
+  const e2e::Result recorded =
+      e2e::run(dir, env, {"-vga"}, [&](pid_t game) { play_by_hand(dir, player, game, &failed); });
+  ASSERT_EQ(failed, "") << "the game never reached " << failed << "\n" << recorded.err;
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+
+  const std::string recording = e2e::read_file(dir.file("game.rec"));
+  for (const char* line : {"\nargs -vga\n", "\nseed ", "\nclock ", " mouse ", " button left down\n",
+                           " key-down 25\n", " keystroke 97 0\n", " check ", " table contents 00500Best", " quit\n"}) {
+    EXPECT_NE(recording.find(line), std::string::npos) << "the recording lacks \"" << line << "\"";
+  }
+
+  // The playback reads the table from the recording, not the file, and
+  // writes nothing there.
+  const std::string other = table_of("Other");
+  e2e::write_file(dir.file("scores.dat"), other);
+  std::vector<std::string> again = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("game.rec")};
+  for (const std::string& o : outputs(dir, "2")) again.push_back(o);
+  const e2e::Result played = e2e::run(dir, again);
+  ASSERT_EQ(played.status, 0) << played.err;
+  for (const char* name : {"trace", "frames", "sound"}) {
+    const std::string suffix = std::string(name) == "sound" ? ".wav" : "";
+    const std::string first = e2e::read_file(dir.file(name + std::string("1") + suffix));
+    EXPECT_FALSE(first.empty()) << name;
+    EXPECT_TRUE(first == e2e::read_file(dir.file(name + std::string("2") + suffix)))
+        << "the playback's " << name << " differs from the recorded run's";
+  }
+  EXPECT_EQ(e2e::read_file(dir.file("scores.dat")), other);
+}
+
+}  // namespace
