@@ -45,6 +45,11 @@ void add_refresh_listener(RefreshListener listener);
 // The clock reads `ticks` at time 0.
 void set_clock_start(long ticks);
 
+// How far the clock has moved on since it read `earlier`, counting on past
+// midnight, where the BIOS count starts again from 0. Periods of a day or
+// more are out of reach, and the program measures none.
+long ticks_since(long earlier);
+
 // Ends the program through its normal exit path at the next wait or poll:
 // safe to call from a signal handler.
 void request_quit();
