@@ -68,7 +68,7 @@ class Pilot {
   explicit Pilot(int64_t quitAt) : quitAt_(quitAt) {}
 
   void on_refresh(int64_t r) {
-    release_keys(r);
+    release_keys();
     if (r == quitAt_) return quit(r);
     if (ending_ != 0) return end_game(r);
     if (P == nullptr) return;
@@ -95,7 +95,7 @@ class Pilot {
   }
 
   // A key pressed at one refresh is let go at the next, as a script's is.
-  void release_keys(int64_t) {
+  void release_keys() {
     for (uint8_t scan : held_) kit::key_up(scan);
     held_.clear();
   }

@@ -46,8 +46,8 @@ void add_refresh_listener(RefreshListener listener);
 void set_clock_start(long ticks);
 
 // How far the clock has moved on since it read `earlier`, counting on past
-// midnight, where the BIOS count starts again from 0. Periods of a day or
-// more are out of reach, and the program measures none.
+// midnight, where the BIOS count starts again from 0. Whole days are not
+// counted: the clock cannot tell them.
 long ticks_since(long earlier);
 
 // Ends the program through its normal exit path at the next wait or poll:
