@@ -1,8 +1,9 @@
 // A whole winning game, the golden replay tests/golden/winning_game played
 // again with pictures and sound: after the twelfth wall the
-// "CONGRATULATIONS!" box stays up while the speaker plays the winning tune,
-// the game ends with no further turn, and the score, which passed 99990
-// during the game, enters the table as 99990.
+// "CONGRATULATIONS!" box stays up while the speaker plays the winning tune
+// (the last brick's effect still sounds then, so the tune plays only after
+// the effect is silenced), the game ends with no further turn, and the
+// score, which passed 99990 during the game, enters the table as 99990.
 #include <gtest/gtest.h>
 
 #include <sstream>
