@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
   host::HeadlessHost headless;
   kit::install_host(&headless);
   Pilot pilot(quitAt);
-  kit::add_refresh_listener([&pilot](int64_t r) { pilot.on_refresh(r); });
+  auto piloting = kit::add_refresh_listener([&pilot](int64_t r) { pilot.on_refresh(r); });
   char name[] = "vortelix";
   char* gameArgv[] = {name, nullptr};
   try {
