@@ -43,6 +43,19 @@ TEST_P(MissingFile, EndsWithItsNameAndStatus10LeavingTheDefaultTable) {
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, MissingFile, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
 
+class DataFileIsAFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DataFileIsAFolder, EndsLikeAMissingOne) {
+  TempDir dir;
+  e2e::copy_data(dir, {GetParam()});
+  e2e::fs::create_directory(dir.file(GetParam()));
+  const e2e::Result r = e2e::play(dir, "200 quit\n", 1);
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.out, std::string("Can't open ") + GetParam() + " file.\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, DataFileIsAFolder, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
+
 TEST(Startup, WithoutAnAdaptorEndsWithTheAdaptorMessage) {
   TempDir dir;
   e2e::copy_data(dir);
@@ -98,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"vga", {"/CGA", "/VGA"}, 19},       // the last one wins
                       SwitchCase{"vga", {"/VGA", "/CGA"}, 4},
                       SwitchCase{"vga", {"/CGAX", "CGA", "/C"}, 19},  // near misses are ignored
+                      // arguments of any length are ignored, however long
+                      SwitchCase{"vga", {std::string(65541, 'A'), "/CGA", std::string(32768, '-')}, 4},
+                      SwitchCase{"vga", {"/CGA", "/VGA" + std::string(65537, ' ')}, 4},
                       SwitchCase{"ega", {}, 13},
                       SwitchCase{"ega", {"/VGA"}, 13},               // a mode the adapter lacks is ignored
                       SwitchCase{"cga", {"/EGA"}, 4}));
