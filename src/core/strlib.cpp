@@ -74,9 +74,17 @@ string rtrim(const string& s) {
 
 string trim(const string& s) { return ltrim(rtrim(s)); }
 
-string padl(const string& s, int n) { return left(space(n - len(s)) + s, n); }
+// A field of no width is empty whatever the text; saying so first keeps
+// n - len(s) from overflowing for the most negative widths.
+string padl(const string& s, int n) {
+  if (n <= 0) return string();
+  return left(space(n - len(s)) + s, n);
+}
 
-string padr(const string& s, int n) { return right(s + space(n - len(s)), n); }
+string padr(const string& s, int n) {
+  if (n <= 0) return string();
+  return right(s + space(n - len(s)), n);
+}
 
 string upper(const string& s) {
   string r(s);
