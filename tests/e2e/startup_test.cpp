@@ -74,6 +74,27 @@ TEST(Startup, AHeadlessRunWithoutAScriptNeverStarts) {
   EXPECT_EQ(r.out, "");
 }
 
+// Each is refused before anything of the game runs: no table is written.
+TEST(Startup, AScriptThatIsNoRegularFileOrHasAnOverlongLineNeverStarts) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("long.txt"), "10 key Return\n" + std::string(5000, '#') + "\n20 quit\n");
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"/dev/zero", "vortelix: /dev/zero: the script must be a regular file\n"},
+      {dir.path(), "vortelix: " + dir.path() + ": the script must be a regular file\n"},
+      {dir.file("long.txt"), "vortelix: " + dir.file("long.txt") + ": line 2: the line is longer than 4096 characters\n"},
+  };
+  for (const auto& c : cases) {
+    const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + c.script});
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_FALSE(e2e::exists(dir.file("scores.dat"))) << c.script;
+  }
+}
+
 TEST(Startup, AScriptedQuitEndsNormally) {
   TempDir dir;
   e2e::copy_data(dir);
