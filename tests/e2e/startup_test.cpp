@@ -1,6 +1,8 @@
 // Start-up and its failures, as a player starting the program sees them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -79,12 +81,15 @@ TEST(Startup, AScriptThatIsNoRegularFileOrHasAnOverlongLineNeverStarts) {
   TempDir dir;
   e2e::copy_data(dir);
   e2e::write_file(dir.file("long.txt"), "10 key Return\n" + std::string(5000, '#') + "\n20 quit\n");
+  // A pipe nobody writes would keep the program waiting.
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   const struct {
     std::string script;
     std::string message;
   } cases[] = {
       {"/dev/zero", "vortelix: /dev/zero: the script must be a regular file\n"},
       {dir.path(), "vortelix: " + dir.path() + ": the script must be a regular file\n"},
+      {dir.file("fifo"), "vortelix: " + dir.file("fifo") + ": the script must be a regular file\n"},
       {dir.file("long.txt"), "vortelix: " + dir.file("long.txt") + ": line 2: the line is longer than 4096 characters\n"},
   };
   for (const auto& c : cases) {
