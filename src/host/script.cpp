@@ -344,7 +344,7 @@ void ScriptPlayer::apply(const Action& action) {
       break;
     case ActionKind::shot: {
       std::string error;
-      if (!write_shot(action.text, &error)) std::cerr << "vortelix: " << error << '\n';
+      if (!write_shot(action.text, &error)) std::cerr << "vortelix: " << shown(error) << '\n';
       break;
     }
     case ActionKind::quit:
