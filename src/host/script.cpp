@@ -12,6 +12,7 @@
 
 #include "host/png.h"
 #include "kit/clock.h"
+#include "kit/host.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 

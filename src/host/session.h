@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/settings.h"
+#include "kit/clock.h"
 
 namespace host {
 
@@ -38,6 +39,8 @@ class Session {
  private:
   std::shared_ptr<FrameLog> frames_;
   std::shared_ptr<ScriptPlayer> player_;
+  // After what they call, so that they go first.
+  kit::RefreshHandle playing_, logging_;
   bool seed_given_ = false;
   bool recording_ = false;
 };
