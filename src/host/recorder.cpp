@@ -55,7 +55,7 @@ void Recorder::write(const std::string& text) {
   if (file_ != nullptr && !text.empty() && std::fputs(text.c_str(), file_) < 0) failed_ = true;
 }
 
-bool Recorder::finish() {
+bool Recorder::finish(std::string* error) {
   if (file_ == nullptr) return true;
   kit::Moment end = kit::moment();
   if (!kit::quit_requested()) end = {end.wait + 1, end.refresh + 1};
@@ -65,7 +65,7 @@ bool Recorder::finish() {
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   if (open_recorder == this) open_recorder = nullptr;
-  if (failed_) std::fprintf(stderr, "vortelix: %s: cannot write the recording\n", path_.c_str());
+  if (failed_ && error != nullptr) *error = path_ + ": cannot write the recording";
   return !failed_;
 }
 

@@ -34,9 +34,9 @@ class Recorder {
   void table_read(TableFound found, const std::string& bytes);
   // Writes quit where the run ended and closes the file: at the wait that
   // noticed a quit request, or past the end of a run that ended by itself.
-  // False, with a message on standard error, when a write failed. Also done
-  // at exit, for a run that ends through std::exit.
-  bool finish();
+  // False, with a message in `error` when given, when a write failed. Also
+  // done at exit, for a run that ends through std::exit.
+  bool finish(std::string* error = nullptr);
 
  private:
   void write(const std::string& text);

@@ -24,7 +24,7 @@ constexpr int kEscapeKey = 27;
 
 Session::Session() = default;
 
-Session::~Session() { finish(); }
+Session::~Session() { finish(nullptr); }
 
 namespace {
 
@@ -126,13 +126,25 @@ std::string Session::mismatch() const {
   return script_ + ": " + player_->mismatch();
 }
 
-bool Session::finish() {
-  if (frames_) frames_->close();
-  if (recording_) kit::finish_wav();
+bool Session::finish(std::vector<std::string>* failures) {
+  std::string error;
+  bool whole = true;
+  if (frames_ && !frames_->close()) {
+    whole = false;
+    if (failures != nullptr) failures->push_back(frames_->error());
+  }
+  frames_.reset();
+  if (recording_ && !kit::finish_wav(&error)) {
+    whole = false;
+    if (failures != nullptr) failures->push_back(error);
+  }
   recording_ = false;
-  const bool recorded = !recorder_ || recorder_->finish();
+  if (recorder_ && !recorder_->finish(&error)) {
+    whole = false;
+    if (failures != nullptr) failures->push_back(error);
+  }
   set_table_reads({});
-  return recorded;
+  return whole;
 }
 
 long ticks_of_day_now() {

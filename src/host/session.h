@@ -42,10 +42,11 @@ class Session {
   // Set when a playback found the game no longer doing what was recorded.
   std::string mismatch() const;
   // Closes the frames log, finishes the WAV file and the recording; the
-  // destructor does it too. False when the recording could not be written.
-  // The frames log is written line by line, so nothing is lost when the
-  // program ends through std::exit.
-  bool finish();
+  // destructor does it too. False, with a message for each file in
+  // `failures`, when one of them could not be written whole. The frames log
+  // is written line by line, so nothing is lost when the program ends
+  // through std::exit.
+  bool finish(std::vector<std::string>* failures);
 
  private:
   std::shared_ptr<FrameLog> frames_;
