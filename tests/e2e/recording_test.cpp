@@ -166,3 +166,103 @@ TEST(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole game headless, ended by name entry: "ACE" goes into the table.
+const std::string kNamedGame = [] {
+  std::string s = "30 key Return\n160 down Up\n400 up Up\n";
+  for (int r = 420; r <= 1370; r += 50) s += std::to_string(r) + " key Up\n";
+  return s + "2000 type ACE\n2010 key Return\n2100 key Return\n2600 quit\n";
+}();
+
+// Records kNamedGame headless into `dir`'s game.rec, outputs tagged "1".
+e2e::Result record_named_game(const TempDir& dir) {
+  e2e::write_file(dir.file("scores.dat"), table_of("Best"));
+  std::vector<std::string> env = {"VORTELIX_RECORD=" + dir.file("game.rec")};
+  for (const std::string& o : outputs(dir, "1")) env.push_back(o);
+  return e2e::play(dir, kNamedGame, 7, env);
+}
+
+e2e::Result play_back(const TempDir& dir, const std::string& recording) {
+  std::vector<std::string> env = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + recording};
+  for (const std::string& o : outputs(dir, "2")) env.push_back(o);
+  return e2e::run(dir, env);
+}
+
+TEST(HeadlessRecording, PlaysBackFromTheFileAloneAndNeverWritesTheTable) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result recorded = record_named_game(dir);
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  ASSERT_NE(e2e::read_file(dir.file("scores.dat")).find("ACE"), std::string::npos);
+  const std::string recording = e2e::read_file(dir.file("game.rec"));
+  // The table was read at the start and again under the lock of the save.
+  EXPECT_EQ(count_of(recording, " table contents "), 2u) << recording;
+  EXPECT_NE(recording.find("\nseed 7\n"), std::string::npos);
+
+  const std::string other = table_of("Other");
+  e2e::write_file(dir.file("scores.dat"), other);
+  const e2e::Result played = play_back(dir, dir.file("game.rec"));
+  ASSERT_EQ(played.status, 0) << played.err;
+  for (const std::string& name : {"trace", "frames", "sound"}) {
+    const std::string suffix = name == "sound" ? ".wav" : "";
+    EXPECT_TRUE(e2e::read_file(dir.file(name + "1" + suffix)) == e2e::read_file(dir.file(name + "2" + suffix)))
+        << name;
+  }
+  EXPECT_EQ(e2e::read_file(dir.file("scores.dat")), other);
+}
+
+struct Damage {
+  const char* name;
+  // Changes the recording's text; the refresh whose check finds it.
+  std::function<std::string(const std::string&, long*)> apply;
+};
+
+const Damage kDamages[] = {
+    // A check value changed: the playback stops right there.
+    {"check_value",
+     [](const std::string& text, long* refresh) {
+       std::string out = text;
+       const size_t line = out.find("\n140 check ");
+       const size_t last_digit = out.find('\n', line + 1) - 1;
+       out[last_digit] = out[last_digit] == '0' ? '1' : '0';
+       *refresh = 140;
+       return out;
+     }},
+    // The Return that starts the game at refresh 30 lost: the menu stays,
+    // which the check at refresh 70 sees.
+    {"a_lost_keystroke",
+     [](const std::string& text, long* refresh) {
+       std::string out = text;
+       const size_t line = out.find(" keystroke 13 0\n");
+       const size_t start = out.rfind('\n', line) + 1;
+       out.erase(start, out.find('\n', start) + 1 - start);
+       *refresh = 70;
+       return out;
+     }},
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedRecording : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedRecording, StopsAtTheFirstCheckThatDiffersWithStatus2) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  ASSERT_EQ(record_named_game(dir).status, 0);
+  long refresh = -1;
+  const std::string damaged = GetParam().apply(e2e::read_file(dir.file("game.rec")), &refresh);
+  e2e::write_file(dir.file("damaged.rec"), damaged);
+  const e2e::Result played = play_back(dir, dir.file("damaged.rec"));
+  EXPECT_EQ(played.status, 2) << played.err;
+  EXPECT_NE(played.err.find("damaged.rec: the game no longer shows what was recorded: refresh " +
+                            std::to_string(refresh) + " differs"),
+            std::string::npos)
+      << played.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecording, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+}  // namespace
