@@ -248,3 +248,35 @@ TEST_F(ScriptPlayerTest, QuitEndsTheWaitInProgressAtItsRefresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recorded input plays in the very wait it was recorded in: at that wait's
+// start, or, when its refresh begins later in the wait, at that refresh.
+TEST_F(ScriptPlayerTest, RecordedInputPlaysInItsWaitOnceItsRefreshHasBegun) {
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(parse("0@2 mouse 5 0\n1@3 mouse 7 0\n1@5 mouse 1 0\n", &script, &error)) << error;
+  auto player = std::make_shared<host::ScriptPlayer>(script);
+  playing_ = kit::add_refresh_listener([player](int64_t refresh) { player->on_refresh(refresh); });
+  kit::on_wait([player](const kit::Moment& m) { player->on_wait(m); });
+  auto x = [] {
+    int mx = 0, my = 0, buttons = 0;
+    kit::mouse_peek(&mx, &my, &buttons);
+    return mx;
+  };
+  std::vector<int> at_refresh;
+  observing_ = kit::add_refresh_listener([&](int64_t) { at_refresh.push_back(x()); });
+  kit::wait_until_ns(1000);
+  EXPECT_EQ(x(), 160);
+  kit::wait_until_ns(2000);
+  EXPECT_EQ(x(), 165);
+  kit::wait_until_ns(kit::refresh_start_ns(1) + 10);
+  EXPECT_EQ(at_refresh, (std::vector<int>{160, 172}));
+  kit::wait_until_ns(kit::refresh_start_ns(1) + 20);
+  EXPECT_EQ(x(), 172);
+  kit::wait_until_ns(kit::refresh_start_ns(1) + 30);
+  EXPECT_EQ(x(), 173);
+}
+
+}  // namespace
