@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -264,5 +265,70 @@ TEST_P(DamagedRecording, StopsAtTheFirstCheckThatDiffersWithStatus2) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecording, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Six seconds of a game: New Game, the READY box answered, some play.
+const std::string kShortGame = "30 key Return\n160 down Up\n400 up Up\n420 key Up\n500 mouse 20 0\n560 quit\n";
+
+class WindowPlayback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef VORTELIX_HAVE_SDL
+    GTEST_SKIP() << "this build has no window";
+#endif
+    if (x_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    wm_ = std::make_unique<e2e::WindowManager>(x_.display());
+    ASSERT_TRUE(wm_->ready()) << "openbox did not start";
+    e2e::copy_data(dir_);
+    std::vector<std::string> env = {"VORTELIX_RECORD=" + dir_.file("game.rec")};
+    for (const std::string& o : outputs(dir_, "1")) env.push_back(o);
+    ASSERT_EQ(e2e::play(dir_, kShortGame, 11, env).status, 0);
+  }
+
+  // Watches the recording in the window while `meddle` gives live input.
+  e2e::Result watch(const std::function<void(e2e::Player&, pid_t)>& meddle) {
+    std::vector<std::string> env = {"DISPLAY=" + x_.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
+                                    "VORTELIX_SCRIPT=" + dir_.file("game.rec")};
+    for (const std::string& o : outputs(dir_, "2")) env.push_back(o);
+    e2e::Player player(x_.display());
+    return e2e::run(dir_, env, {}, [&](pid_t game) {
+      if (player.find_window()) meddle(player, game);
+    });
+  }
+
+  std::string trace(const std::string& tag) { return e2e::read_file(dir_.file("trace" + tag)); }
+
+  e2e::XServer x_;
+  std::unique_ptr<e2e::WindowManager> wm_;
+  TempDir dir_;
+};
+
+TEST_F(WindowPlayback, PlaysTheRecordingWhateverThePlayerDoes) {
+  const e2e::Result r = watch([&](e2e::Player& player, pid_t) {
+    wait_for([&] { return trace("2").find("\n1 ") != std::string::npos; });
+    player.key("Left");
+    player.click();
+    player.move(-30, 0);
+    player.key("p");
+    player.click(3);
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(trace("1") == trace("2")) << "the live input changed the game";
+  EXPECT_TRUE(e2e::read_file(dir_.file("frames1")) == e2e::read_file(dir_.file("frames2")));
+}
+
+TEST_F(WindowPlayback, EscapeEndsIt) {
+  const e2e::Result r = watch([&](e2e::Player& player, pid_t) {
+    wait_for([&] { return trace("2").find("# wall") != std::string::npos; });
+    player.key("Escape");
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string watched = trace("2");
+  EXPECT_LT(watched.size(), trace("1").size());
+  EXPECT_EQ(trace("1").compare(0, watched.size(), watched), 0) << "what was watched is not the recorded game";
+}
 
 }  // namespace
