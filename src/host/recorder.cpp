@@ -33,6 +33,7 @@ bool Recorder::open(const std::string& path, const RecordedSetup& setup, std::st
   }
   write("# VORTELIX recording: play it back with VORTELIX_SCRIPT=FILE\n");
   write(setup_lines(setup));
+  flush();
   return true;
 }
 
@@ -48,11 +49,21 @@ void Recorder::table_read(TableFound found, const std::string& bytes) {
 void Recorder::on_refresh(int64_t refresh) {
   if (refresh % kCheckEvery != 0) return;
   write(check_line(refresh, check_value()));
-  if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+  flush();
 }
 
 void Recorder::write(const std::string& text) {
-  if (file_ != nullptr && !text.empty() && std::fputs(text.c_str(), file_) < 0) failed_ = true;
+  if (file_ != nullptr) pending_ += text;
+}
+
+// Whole lines only, so that a run killed at any moment leaves a file whose
+// every line is whole.
+void Recorder::flush() {
+  if (file_ == nullptr || pending_.empty()) return;
+  if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0) {
+    failed_ = true;
+  }
+  pending_.clear();
 }
 
 bool Recorder::finish(std::string* error) {
@@ -60,6 +71,7 @@ bool Recorder::finish(std::string* error) {
   kit::Moment end = kit::moment();
   if (!kit::quit_requested()) end = {end.wait + 1, end.refresh + 1};
   write(quit_line(end));
+  flush();
   kit::watch_input(nullptr);
   checking_.reset();
   if (std::fclose(file_) != 0) failed_ = true;

@@ -40,10 +40,13 @@ class Recorder {
 
  private:
   void write(const std::string& text);
+  void flush();
   void on_refresh(int64_t refresh);
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  // Written since the last flush.
+  std::string pending_;
   bool failed_ = false;
   kit::RefreshHandle checking_;
 };

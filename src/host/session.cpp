@@ -33,6 +33,16 @@ bool is_escape(const kit::Input& input) {
          (input.kind == kit::Input::Kind::key_typed && input.a == kEscapeKey);
 }
 
+// A recording cut short by a crash or a kill has no quit of its own: its
+// playback ends where the recording does.
+void end_where_the_recording_ends(Script* script) {
+  if (script->has_quit()) return;
+  Action end;
+  end.kind = ActionKind::quit;
+  end.refresh = script->actions.empty() ? 0 : script->actions.back().refresh + 1;
+  script->actions.push_back(end);
+}
+
 // A playback answers the table's reads from the recording, in order.
 std::function<TableFound(std::string*)> recorded_reads(std::vector<TableRead> reads) {
   return [reads = std::move(reads), next = size_t{0}](std::string* bytes) mutable {
@@ -53,12 +63,13 @@ bool Session::start(const Settings& settings, std::string* error) {
   Script script;
   if (!settings.script.empty()) {
     if (!load_script(settings.script, &script, error)) return false;
+    // Every recording holds the table's first read.
+    if (!script.tables.empty()) end_where_the_recording_ends(&script);
     if (headless && !script.has_quit()) {
       *error = settings.script + ": a headless run needs a quit action in its script, or it would never end";
       return false;
     }
   }
-  // Every recording holds the table's first read.
   const bool playback = !script.tables.empty();
   const RecordedSetup& recorded = script.setup;
   RecordedSetup setup;

@@ -166,6 +166,47 @@ TEST(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
   EXPECT_EQ(e2e::read_file(dir.file("scores.dat")), other);
 }
 
+// A kill leaves the recording up to about a second before it, line by whole
+// line, and that much plays back as it was played.
+TEST(WindowRecording, AKilledRunLeavesARecordingThatPlaysBackAsFarAsItGoes) {
+#ifndef VORTELIX_HAVE_SDL
+  GTEST_SKIP() << "this build has no window";
+#endif
+  e2e::XServer x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+  e2e::WindowManager wm(x.display());
+  ASSERT_TRUE(wm.ready()) << "openbox did not start";
+  TempDir dir;
+  e2e::copy_data(dir);
+  std::vector<std::string> env = {"DISPLAY=" + x.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
+                                  "VORTELIX_RECORD=" + dir.file("game.rec")};
+  for (const std::string& o : outputs(dir, "1")) env.push_back(o);
+  e2e::Player player(x.display());
+  bool played = false;
+  e2e::run(dir, env, {}, [&](pid_t game) {
+    auto trace = [&] { return e2e::read_file(dir.file("trace1")); };
+    played = player.find_window() && wait_for([&] { return trace().find("# mode") != std::string::npos; });
+    player.key("Return");
+    player.move(10, 0);
+    played = played && wait_for([&] { return count_of(e2e::read_file(dir.file("game.rec")), " check ") >= 4; });
+    kill(game, SIGKILL);
+  });
+  ASSERT_TRUE(played);
+  const std::string recording = e2e::read_file(dir.file("game.rec"));
+  ASSERT_FALSE(recording.empty());
+  EXPECT_EQ(recording.back(), '\n');
+  EXPECT_EQ(recording.find(" quit\n"), std::string::npos);
+
+  std::vector<std::string> again = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("game.rec")};
+  for (const std::string& o : outputs(dir, "2")) again.push_back(o);
+  const e2e::Result r = e2e::run(dir, again);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string watched = e2e::read_file(dir.file("frames2"));
+  const std::string recorded = e2e::read_file(dir.file("frames1"));
+  EXPECT_GT(count_of(watched, "\n"), 4u);
+  EXPECT_EQ(recorded.compare(0, watched.size(), watched), 0) << "the playback is not the game that was played";
+}
+
 }  // namespace
 
 namespace {
