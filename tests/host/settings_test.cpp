@@ -40,7 +40,7 @@ TEST(Settings, ReadsEveryVariable) {
       {"VORTELIX_DISPLAY", "headless"}, {"VORTELIX_ADAPTER", "cga"},     {"VORTELIX_SCRIPT", "run.txt"},
       {"VORTELIX_FRAMES", "frames.log"}, {"VORTELIX_SEED", "4294967295"}, {"VORTELIX_CLOCK", "1573039"},
       {"VORTELIX_MOUSE", "off"},         {"VORTELIX_AUDIO", "off"},       {"VORTELIX_WAV", "out.wav"},
-      {"VORTELIX_SCALE", "integer"},     {"VORTELIX_TRACE", "trace.txt"},
+      {"VORTELIX_SCALE", "integer"},     {"VORTELIX_TRACE", "trace.txt"}, {"VORTELIX_RECORD", "game.rec"},
   };
   host::Settings s;
   std::string error;
@@ -56,6 +56,7 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_EQ(s.wav, "out.wav");
   EXPECT_EQ(s.scale, host::Scale::integer);
   EXPECT_EQ(s.trace, "trace.txt");
+  EXPECT_EQ(s.record, "game.rec");
 }
 
 TEST(Settings, EmptyValueCountsAsUnset) {
