@@ -118,6 +118,7 @@ class Words {
     }
   }
   size_t size() const { return words_.size(); }
+  const std::vector<std::string>& all() const { return words_; }
   const std::string& operator[](size_t i) const { return words_[i]; }
   // The rest of the line after word i and the one blank behind it.
   std::string rest_after(size_t i) const {
@@ -162,11 +163,7 @@ bool parse_action(const Words& words, Action* action, std::string* problem) {
   }
   const std::string& verb = words[1];
   const size_t args = words.size() - 2;
-  if (is_recorded_verb(verb)) {
-    std::vector<std::string> all;
-    for (size_t i = 0; i < words.size(); ++i) all.push_back(words[i]);
-    return parse_recorded_action(all, action, problem);
-  }
+  if (is_recorded_verb(verb)) return parse_recorded_action(words.all(), action, problem);
   auto key_action = [&](ActionKind kind) {
     action->kind = kind;
     if (args != 1) {
@@ -277,9 +274,7 @@ bool parse_script(std::istream& in, Script* out, std::string* error) {
     if (words.size() == 0 || words[0][0] == '#') continue;
     std::string problem;
     if (is_setup_word(words[0])) {
-      std::vector<std::string> all;
-      for (size_t i = 0; i < words.size(); ++i) all.push_back(words[i]);
-      if (!parse_setup_line(all, &script.setup, &problem)) return fail(problem);
+      if (!parse_setup_line(words.all(), &script.setup, &problem)) return fail(problem);
       continue;
     }
     std::string refresh_word = words[0];

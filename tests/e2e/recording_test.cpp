@@ -56,6 +56,13 @@ std::vector<std::string> outputs(const TempDir& dir, const std::string& tag) {
           "VORTELIX_WAV=" + dir.file("sound" + tag + ".wav")};
 }
 
+// Plays a recording back headless, outputs tagged "2".
+e2e::Result play_back(const TempDir& dir, const std::string& recording) {
+  std::vector<std::string> env = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + recording};
+  for (const std::string& o : outputs(dir, "2")) env.push_back(o);
+  return e2e::run(dir, env);
+}
+
 // Plays a whole game by hand: New Game, the READY boxes answered by a click
 // and by keys, the mouse moved, a pause with P, three lives lost, the name
 // entered; back at the menu the program is ended as a desktop would end it.
@@ -120,29 +127,47 @@ void play_by_hand(const TempDir& dir, e2e::Player& player, pid_t game, std::stri
   kill(game, SIGTERM);
 }
 
-TEST(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
+// The window on a private X server with a window manager, and a scratch
+// folder with the data files.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
 #ifndef VORTELIX_HAVE_SDL
-  GTEST_SKIP() << "this build has no window";
+    GTEST_SKIP() << "this build has no window";
 #endif
-  e2e::XServer x;
-  if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  e2e::WindowManager wm(x.display());
-  ASSERT_TRUE(wm.ready()) << "openbox did not start";
-  TempDir dir;
-  e2e::copy_data(dir);
-  e2e::write_file(dir.file("scores.dat"), table_of("Best"));
+    if (x_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    wm_ = std::make_unique<e2e::WindowManager>(x_.display());
+    ASSERT_TRUE(wm_->ready()) << "openbox did not start";
+    e2e::copy_data(dir_);
+  }
 
-  std::vector<std::string> env = {"DISPLAY=" + x.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
-                                  "VORTELIX_RECORD=" + dir.file("game.rec")};
-  for (const std::string& o : outputs(dir, "1")) env.push_back(o);
-  e2e::Player player(x.display());
+  // A window run's environment with `setting`, its outputs tagged `tag`.
+  std::vector<std::string> window_env(const std::string& setting, const std::string& tag) {
+    std::vector<std::string> env = {"DISPLAY=" + x_.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
+                                    setting};
+    for (const std::string& o : outputs(dir_, tag)) env.push_back(o);
+    return env;
+  }
+
+  e2e::XServer x_;
+  std::unique_ptr<e2e::WindowManager> wm_;
+  TempDir dir_;
+};
+
+class WindowRecording : public WindowTest {};
+
+TEST_F(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
+  e2e::write_file(dir_.file("scores.dat"), table_of("Best"));
+
+  const std::vector<std::string> env = window_env("VORTELIX_RECORD=" + dir_.file("game.rec"), "1");
+  e2e::Player player(x_.display());
   std::string failed;
   const e2e::Result recorded =
-      e2e::run(dir, env, {"-vga"}, [&](pid_t game) { play_by_hand(dir, player, game, &failed); });
+      e2e::run(dir_, env, {"-vga"}, [&](pid_t game) { play_by_hand(dir_, player, game, &failed); });
   ASSERT_EQ(failed, "") << "the game never reached " << failed << "\n" << recorded.err;
   ASSERT_EQ(recorded.status, 0) << recorded.err;
 
-  const std::string recording = e2e::read_file(dir.file("game.rec"));
+  const std::string recording = e2e::read_file(dir_.file("game.rec"));
   for (const char* line : {"\nargs -vga\n", "\nseed ", "\nclock ", " mouse ", " button left down\n",
                            " key-down 25\n", " keystroke 97 0\n", " check ", " table contents 00500Best", " quit\n"}) {
     EXPECT_NE(recording.find(line), std::string::npos) << "the recording lacks \"" << line << "\"";
@@ -151,58 +176,43 @@ TEST(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
   // The playback reads the table from the recording, not the file, and
   // writes nothing there.
   const std::string other = table_of("Other");
-  e2e::write_file(dir.file("scores.dat"), other);
-  std::vector<std::string> again = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("game.rec")};
-  for (const std::string& o : outputs(dir, "2")) again.push_back(o);
-  const e2e::Result played = e2e::run(dir, again);
+  e2e::write_file(dir_.file("scores.dat"), other);
+  const e2e::Result played = play_back(dir_, dir_.file("game.rec"));
   ASSERT_EQ(played.status, 0) << played.err;
   for (const char* name : {"trace", "frames", "sound"}) {
     const std::string suffix = std::string(name) == "sound" ? ".wav" : "";
-    const std::string first = e2e::read_file(dir.file(name + std::string("1") + suffix));
+    const std::string first = e2e::read_file(dir_.file(name + std::string("1") + suffix));
     EXPECT_FALSE(first.empty()) << name;
-    EXPECT_TRUE(first == e2e::read_file(dir.file(name + std::string("2") + suffix)))
+    EXPECT_TRUE(first == e2e::read_file(dir_.file(name + std::string("2") + suffix)))
         << "the playback's " << name << " differs from the recorded run's";
   }
-  EXPECT_EQ(e2e::read_file(dir.file("scores.dat")), other);
+  EXPECT_EQ(e2e::read_file(dir_.file("scores.dat")), other);
 }
 
 // A kill leaves the recording up to about a second before it, line by whole
 // line, and that much plays back as it was played.
-TEST(WindowRecording, AKilledRunLeavesARecordingThatPlaysBackAsFarAsItGoes) {
-#ifndef VORTELIX_HAVE_SDL
-  GTEST_SKIP() << "this build has no window";
-#endif
-  e2e::XServer x;
-  if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  e2e::WindowManager wm(x.display());
-  ASSERT_TRUE(wm.ready()) << "openbox did not start";
-  TempDir dir;
-  e2e::copy_data(dir);
-  std::vector<std::string> env = {"DISPLAY=" + x.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
-                                  "VORTELIX_RECORD=" + dir.file("game.rec")};
-  for (const std::string& o : outputs(dir, "1")) env.push_back(o);
-  e2e::Player player(x.display());
+TEST_F(WindowRecording, AKilledRunLeavesARecordingThatPlaysBackAsFarAsItGoes) {
+  const std::vector<std::string> env = window_env("VORTELIX_RECORD=" + dir_.file("game.rec"), "1");
+  e2e::Player player(x_.display());
   bool played = false;
-  e2e::run(dir, env, {}, [&](pid_t game) {
-    auto trace = [&] { return e2e::read_file(dir.file("trace1")); };
+  e2e::run(dir_, env, {}, [&](pid_t game) {
+    auto trace = [&] { return e2e::read_file(dir_.file("trace1")); };
     played = player.find_window() && wait_for([&] { return trace().find("# mode") != std::string::npos; });
     player.key("Return");
     player.move(10, 0);
-    played = played && wait_for([&] { return count_of(e2e::read_file(dir.file("game.rec")), " check ") >= 4; });
+    played = played && wait_for([&] { return count_of(e2e::read_file(dir_.file("game.rec")), " check ") >= 4; });
     kill(game, SIGKILL);
   });
   ASSERT_TRUE(played);
-  const std::string recording = e2e::read_file(dir.file("game.rec"));
+  const std::string recording = e2e::read_file(dir_.file("game.rec"));
   ASSERT_FALSE(recording.empty());
   EXPECT_EQ(recording.back(), '\n');
   EXPECT_EQ(recording.find(" quit\n"), std::string::npos);
 
-  std::vector<std::string> again = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("game.rec")};
-  for (const std::string& o : outputs(dir, "2")) again.push_back(o);
-  const e2e::Result r = e2e::run(dir, again);
+  const e2e::Result r = play_back(dir_, dir_.file("game.rec"));
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string watched = e2e::read_file(dir.file("frames2"));
-  const std::string recorded = e2e::read_file(dir.file("frames1"));
+  const std::string watched = e2e::read_file(dir_.file("frames2"));
+  const std::string recorded = e2e::read_file(dir_.file("frames1"));
   EXPECT_GT(count_of(watched, "\n"), 4u);
   EXPECT_EQ(recorded.compare(0, watched.size(), watched), 0) << "the playback is not the game that was played";
 }
@@ -224,12 +234,6 @@ e2e::Result record_named_game(const TempDir& dir) {
   std::vector<std::string> env = {"VORTELIX_RECORD=" + dir.file("game.rec")};
   for (const std::string& o : outputs(dir, "1")) env.push_back(o);
   return e2e::play(dir, kNamedGame, 7, env);
-}
-
-e2e::Result play_back(const TempDir& dir, const std::string& recording) {
-  std::vector<std::string> env = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + recording};
-  for (const std::string& o : outputs(dir, "2")) env.push_back(o);
-  return e2e::run(dir, env);
 }
 
 TEST(HeadlessRecording, PlaysBackFromTheFileAloneAndNeverWritesTheTable) {
@@ -314,16 +318,11 @@ namespace {
 // Six seconds of a game: New Game, the READY box answered, some play.
 const std::string kShortGame = "30 key Return\n160 down Up\n400 up Up\n420 key Up\n500 mouse 20 0\n560 quit\n";
 
-class WindowPlayback : public ::testing::Test {
+class WindowPlayback : public WindowTest {
  protected:
   void SetUp() override {
-#ifndef VORTELIX_HAVE_SDL
-    GTEST_SKIP() << "this build has no window";
-#endif
-    if (x_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    wm_ = std::make_unique<e2e::WindowManager>(x_.display());
-    ASSERT_TRUE(wm_->ready()) << "openbox did not start";
-    e2e::copy_data(dir_);
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::vector<std::string> env = {"VORTELIX_RECORD=" + dir_.file("game.rec")};
     for (const std::string& o : outputs(dir_, "1")) env.push_back(o);
     ASSERT_EQ(e2e::play(dir_, kShortGame, 11, env).status, 0);
@@ -331,20 +330,13 @@ class WindowPlayback : public ::testing::Test {
 
   // Watches the recording in the window while `meddle` gives live input.
   e2e::Result watch(const std::function<void(e2e::Player&, pid_t)>& meddle) {
-    std::vector<std::string> env = {"DISPLAY=" + x_.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
-                                    "VORTELIX_SCRIPT=" + dir_.file("game.rec")};
-    for (const std::string& o : outputs(dir_, "2")) env.push_back(o);
     e2e::Player player(x_.display());
-    return e2e::run(dir_, env, {}, [&](pid_t game) {
+    return e2e::run(dir_, window_env("VORTELIX_SCRIPT=" + dir_.file("game.rec"), "2"), {}, [&](pid_t game) {
       if (player.find_window()) meddle(player, game);
     });
   }
 
   std::string trace(const std::string& tag) { return e2e::read_file(dir_.file("trace" + tag)); }
-
-  e2e::XServer x_;
-  std::unique_ptr<e2e::WindowManager> wm_;
-  TempDir dir_;
 };
 
 TEST_F(WindowPlayback, PlaysTheRecordingWhateverThePlayerDoes) {

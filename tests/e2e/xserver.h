@@ -21,6 +21,14 @@ extern char** environ;
 
 namespace e2e {
 
+// An argument or environment list as exec takes it, ending in a null.
+inline std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
 class XServer {
  public:
   XServer() {
@@ -28,9 +36,7 @@ class XServer {
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointers(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -76,12 +82,8 @@ inline pid_t spawn_on(const std::string& display, std::vector<std::string> args,
     if (std::string(*e).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*e);
   }
   environment.push_back("DISPLAY=" + display);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> envp = pointers(environment);
+  std::vector<char*> argv = pointers(args);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
