@@ -175,13 +175,26 @@ TEST_F(Panels, SecondSaveGoesRightOfTheFirst) {
   EXPECT_EQ(areas[1].auxY2, 17);
 }
 
-TEST_F(Panels, SecondSaveGoesBelowWhenTheRightIsTooNarrow) {
-  SaveArea(0, 299, 0, 49);
-  SaveArea(10, 59, 60, 69);
-  EXPECT_EQ(areas[1].auxX1, 0);
-  EXPECT_EQ(areas[1].auxX2, 49);
-  EXPECT_EQ(areas[1].auxY1, 58);
-  EXPECT_EQ(areas[1].auxY2, 67);
+struct EdgeCase {
+  int width;
+  int auxX1, auxX2, auxY1, auxY2;
+};
+
+// Right of an area 300 wide there are 20 columns left on the aux page.
+TEST_F(Panels, SecondSaveGoesRightWhereItFitsToTheLastColumnElseBelow) {
+  const EdgeCase cases[] = {{20, 300, 319, 8, 17}, {21, 0, 20, 58, 67}, {50, 0, 49, 58, 67}};
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width);
+    SaveArea(0, 299, 0, 49);
+    SaveArea(10, 10 + c.width - 1, 60, 69);
+    ASSERT_EQ(areaCount, 2);
+    EXPECT_EQ(areas[1].auxX1, c.auxX1);
+    EXPECT_EQ(areas[1].auxX2, c.auxX2);
+    EXPECT_EQ(areas[1].auxY1, c.auxY1);
+    EXPECT_EQ(areas[1].auxY2, c.auxY2);
+    RestoreArea();
+    RestoreArea();
+  }
 }
 
 TEST_F(Panels, NestedSavesRestoreInnermostFirst) {

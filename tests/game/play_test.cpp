@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
+#include "fixture.h"
 #include "game/objects.h"
+#include "game/startup.h"
+#include "game/trace.h"
 #include "input/input.h"
 #include "kit/host.h"
 #include "kit/joystick.h"
@@ -126,6 +130,60 @@ TEST_F(Displacement, TheFirstGamepadButtonHoldsStickyBalls) {
   kit::key_down(56);
   frame();
   EXPECT_NE(mb, 0);
+}
+
+
+// The play loop run as the demonstration runs it, silent and without the
+// "*** READY! ***" box, watched frame by frame.
+class PlayLoop : public GameTest {
+ protected:
+  struct Seen {
+    int nbricks;
+    int dissolving;
+  };
+
+  void SetUp() override {
+    GameTest::SetUp();
+    IO = InputControl();
+    IO.Setup();
+    // No delay in the dissolves that redraw the playfield.
+    Timie[0] = 0;
+    Timie[2] = 12800;
+    Demo = 1;
+    seen.clear();
+  }
+  void TearDown() override {
+    trace_set_frame_hook(nullptr);
+    Demo = 0;
+    kit::reset();
+  }
+
+  static std::vector<Seen> seen;
+};
+
+std::vector<PlayLoop::Seen> PlayLoop::seen;
+
+// After the first frame only brick 0 stands, and the first ball is about to
+// break it; the launched ball flies on, far from the paddle.
+TEST_F(PlayLoop, TheWallEndsOnlyWhenItsLastBrickHasDissolved) {
+  trace_set_frame_hook([] {
+    if (seen.empty()) {
+      P->hits.fill(0);
+      P->hits[0] = 1;
+      P->nbricks = 1;
+      put_ball(0, 80, 61, 1, -1, 1);
+    }
+    seen.push_back({P->nbricks, DBricks.count});
+  });
+  Play();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[1].nbricks, 0) << "the ball broke the last brick in the second frame";
+  EXPECT_EQ(seen[1].dissolving, 1);
+  // The dissolve shows its pictures for 20 frames from the hit on.
+  ASSERT_EQ(seen.size(), 21u) << "the wall ended after " << seen.size() << " frames";
+  EXPECT_EQ(seen.back().nbricks, 0);
+  EXPECT_EQ(seen.back().dissolving, 0) << "the wall ended while its last brick was still dissolving";
+  EXPECT_EQ(seen[19].dissolving, 1);
 }
 
 }  // namespace
