@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "display/dirty.h"
 #include "display/graphic.h"
@@ -231,25 +232,34 @@ void ToStderr() {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
-TEST_F(Panels, SixthNestedSaveIsFatal) {
-  for (int i = 0; i < kMaxSavedAreas; ++i) SaveArea(0, 9, 0, 9);
-  ASSERT_EQ(areaCount, kMaxSavedAreas);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        SaveArea(0, 9, 0, 9);
-      },
-      ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
-}
+struct Area {
+  int minx, maxx, miny, maxy;
+};
 
-TEST_F(Panels, NoRoomOnTheAuxPageIsFatal) {
-  SaveArea(0, 299, 0, 149);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        SaveArea(0, 99, 0, 99);
-      },
-      ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
+struct NoRoomCase {
+  const char* what;
+  std::vector<Area> saved;
+  Area next;
+};
+
+TEST_F(Panels, AnAreaWithoutRoomIsFatal) {
+  const std::vector<Area> five(kMaxSavedAreas, Area{0, 9, 0, 9});
+  const NoRoomCase cases[] = {
+      {"a sixth nested area", five, {0, 9, 0, 9}},
+      {"no room on the aux page", {{0, 299, 0, 149}}, {0, 99, 0, 99}},
+  };
+  for (const NoRoomCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Area& a : c.saved) SaveArea(a.minx, a.maxx, a.miny, a.maxy);
+    ASSERT_EQ(areaCount, static_cast<int>(c.saved.size()));
+    EXPECT_EXIT(
+        {
+          ToStderr();
+          SaveArea(c.next.minx, c.next.maxx, c.next.miny, c.next.maxy);
+        },
+        ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
+    while (areaCount > 0) RestoreArea();
+  }
 }
 
 }  // namespace

@@ -247,31 +247,35 @@ TEST_F(InputTest, AMovedMouseWinsOverTheStick) {
   EXPECT_EQ(IO.aux, 75);
 }
 
-TEST_F(InputTest, WaitReturnsOnAGamepadButton) {
-  kit::set_joystick_present(true);
-  kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 20) kit::joystick_buttons(1);
-  });
-  IO.Wait();
-  EXPECT_EQ(IO.joyButtons, 1);
-  EXPECT_GE(kit::current_refresh(), 20);
-}
+struct WaitCase {
+  const char* what;
+  void (*answer)();
+  int (*seen)();
+  int value;
+};
 
-TEST_F(InputTest, WaitReturnsOnATypedKey) {
-  kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 20) kit::key_typed(' ', 0);
-  });
-  IO.Wait();
-  EXPECT_EQ(IO.key, ' ');
-  EXPECT_GE(kit::current_refresh(), 20);
-}
-
-TEST_F(InputTest, WaitReturnsOnAClick) {
-  kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 20) kit::mouse_button(kLeft, true);
-  });
-  IO.Wait();
-  EXPECT_EQ(IO.mouseButtons, kLeft);
+// Each answer comes at refresh 20 and is seen at once.
+TEST_F(InputTest, WaitReturnsOnAGamepadButtonATypedKeyOrAClick) {
+  const WaitCase cases[] = {
+      {"gamepad button", [] { kit::joystick_buttons(1); }, [] { return static_cast<int>(IO.joyButtons); }, 1},
+      {"typed key", [] { kit::key_typed(' ', 0); }, [] { return static_cast<int>(IO.key); }, ' '},
+      {"click", [] { kit::mouse_button(kLeft, true); }, [] { return static_cast<int>(IO.mouseButtons); }, kLeft},
+  };
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::reset();
+    fg_setmode(19);
+    IO = InputControl();
+    IO.Setup();
+    kit::set_joystick_present(true);
+    void (*answer)() = c.answer;
+    kit::add_refresh_listener([answer](int64_t refresh) {
+      if (refresh == 20) answer();
+    });
+    IO.Wait();
+    EXPECT_EQ(c.seen(), c.value);
+    EXPECT_EQ(kit::current_refresh(), 20);
+  }
 }
 
 TEST_F(InputTest, WaitWithTheHandlerReturnsOnlyOnceTheKeyIsReleased) {
