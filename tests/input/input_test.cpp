@@ -295,4 +295,47 @@ TEST_F(InputTest, WaitWithTheHandlerReturnsOnlyOnceTheKeyIsReleased) {
   EXPECT_EQ(fg_kbtest(0), 0);
 }
 
+// Five ticks are 19 VGA refreshes (5 x 3.85): a key tapped and let go inside
+// them goes unseen, and the wait goes on until the next answer.
+TEST_F(InputTest, WaitWithTheHandlerMissesAKeyTappedInItsFirstFiveTicks) {
+  constexpr uint8_t kSpace = 0x39;
+  fg_kbinit(1);
+  IO.kbHandler = 1;
+  kit::add_refresh_listener([](int64_t refresh) {
+    if (refresh == 5) kit::key_down(kSpace);
+    if (refresh == 15) kit::key_up(kSpace);
+    if (refresh == 60) kit::mouse_button(kLeft, true);
+    if (refresh == 100) kit::mouse_button(kLeft, false);
+  });
+  IO.Wait();
+  EXPECT_EQ(kit::current_refresh(), 60) << "the tap inside the first five ticks answered the wait";
+  EXPECT_EQ(IO.mouseButtons, kLeft);
+}
+
+// A key held from inside the five ticks to past them does answer.
+TEST_F(InputTest, WaitWithTheHandlerSeesAKeyStillHeldAfterItsFirstFiveTicks) {
+  constexpr uint8_t kSpace = 0x39;
+  fg_kbinit(1);
+  IO.kbHandler = 1;
+  kit::add_refresh_listener([](int64_t refresh) {
+    if (refresh == 5) kit::key_down(kSpace);
+    if (refresh == 30) kit::key_up(kSpace);
+  });
+  IO.Wait();
+  EXPECT_EQ(kit::current_refresh(), 30);
+}
+
+// The mouse button ends the wait where it goes down, held or not.
+TEST_F(InputTest, WaitWithTheHandlerEndsOnAClickWithoutWaitingForItsRelease) {
+  fg_kbinit(1);
+  IO.kbHandler = 1;
+  kit::add_refresh_listener([](int64_t refresh) {
+    if (refresh == 40) kit::mouse_button(kLeft, true);
+    if (refresh == 200) kit::mouse_button(kLeft, false);
+  });
+  IO.Wait();
+  EXPECT_EQ(kit::current_refresh(), 40) << "the wait waited for the button's release";
+  EXPECT_EQ(IO.mouseButtons, kLeft);
+}
+
 }  // namespace
