@@ -6,24 +6,17 @@
 // level's cleared wall, and may start a long low effect just before. The
 // speaker's recording is then read note by note.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "e2e.h"
 #include "game/objects.h"
 #include "game/sounds.h"
-#include "game/startup.h"
 #include "game/trace.h"
-#include "host/headless/headless_host.h"
-#include "host/session.h"
-#include "host/settings.h"
 #include "kit/clock.h"
-#include "kit/host.h"
 #include "kit/music.h"
 #include "kit/sound_timeline.h"
 #include "kit/speaker.h"
@@ -75,41 +68,18 @@ void at_frame() {
 // Plays the game in a child process; answers the moment's time on the
 // emulated timeline, or -1 when the run failed.
 int64_t record(const TempDir& dir, Moment moment, bool effect) {
-  e2e::write_file(dir.file("script.txt"), kScript);
   const std::string momentFile = dir.file("moment.txt");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(3);
-    host::Settings settings;
-    settings.display = host::Display::headless;
-    settings.script = dir.file("script.txt");
-    settings.seed = 3;
-    settings.wav = dir.file("sound.wav");
-    host::Session session;
-    std::string error;
-    if (!session.start(settings, &error)) _exit(4);
-    host::HeadlessHost headless;
-    kit::install_host(&headless);
+  const auto prepare = [moment, effect] {
     child = Child{moment, effect};
     trace_set_frame_hook(at_frame);
     kit::add_refresh_listener([](int64_t) {
       if (child.momentNs >= 0 && kit::now_ns() > child.momentNs + kAfterMomentNs) kit::request_quit();
     });
-    char name[] = "vortelix";
-    char* argv[] = {name, nullptr};
-    try {
-      game_main(1, argv, settings.seed);
-    } catch (const kit::QuitRequested&) {
-    }
-    session.finish();
-    std::FILE* out = std::fopen(momentFile.c_str(), "w");
-    std::fprintf(out, "%lld\n", static_cast<long long>(child.momentNs));
-    std::fclose(out);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  };
+  const auto report = [&momentFile] {
+    e2e::write_file(momentFile, std::to_string(child.momentNs) + "\n");
+  };
+  if (!e2e::run_in_child(dir, kScript, 3, dir.file("sound.wav"), prepare, report)) return -1;
   return std::stoll(e2e::read_file(momentFile));
 }
 
