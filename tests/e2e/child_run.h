@@ -21,10 +21,11 @@ namespace e2e {
 
 // Runs the script in `dir` with the seed and, when `wav` is not empty, a
 // recording there. `prepare` runs in the child just before the program, to
-// add listeners and hooks; `report` runs after it, to write down what they
-// saw. True when the child ran to its end.
+// add hooks and the refresh listener whose handle it answers, kept for the
+// whole run; `report` runs after it, to write down what they saw. True when
+// the child ran to its end.
 inline bool run_in_child(const TempDir& dir, const std::string& script, unsigned seed, const std::string& wav,
-                         const std::function<void()>& prepare, const std::function<void()>& report) {
+                         const std::function<kit::RefreshHandle()>& prepare, const std::function<void()>& report) {
   write_file(dir.file("script.txt"), script);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -39,7 +40,7 @@ inline bool run_in_child(const TempDir& dir, const std::string& script, unsigned
     if (!session.start(settings, &error)) _exit(4);
     host::HeadlessHost headless;
     kit::install_host(&headless);
-    prepare();
+    const kit::RefreshHandle watching = prepare();
     char name[] = "vortelix";
     char* argv[] = {name, nullptr};
     try {

@@ -31,7 +31,7 @@ std::vector<Refresh> watch(const std::string& script, unsigned seed) {
   const std::string seen = dir.file("seen.txt");
   const auto prepare = [] {
     watched.clear();
-    kit::add_refresh_listener([](int64_t) { watched.push_back({fg_getclock(), Demo}); });
+    return kit::add_refresh_listener([](int64_t) { watched.push_back({fg_getclock(), Demo}); });
   };
   const auto report = [&seen] {
     std::FILE* out = std::fopen(seen.c_str(), "w");

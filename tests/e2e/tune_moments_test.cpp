@@ -72,7 +72,7 @@ int64_t record(const TempDir& dir, Moment moment, bool effect) {
   const auto prepare = [moment, effect] {
     child = Child{moment, effect};
     trace_set_frame_hook(at_frame);
-    kit::add_refresh_listener([](int64_t) {
+    return kit::add_refresh_listener([](int64_t) {
       if (child.momentNs >= 0 && kit::now_ns() > child.momentNs + kAfterMomentNs) kit::request_quit();
     });
   };

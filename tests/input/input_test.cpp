@@ -269,7 +269,7 @@ TEST_F(InputTest, WaitReturnsOnAGamepadButtonATypedKeyOrAClick) {
     IO.Setup();
     kit::set_joystick_present(true);
     void (*answer)() = c.answer;
-    kit::add_refresh_listener([answer](int64_t refresh) {
+    auto listening = kit::add_refresh_listener([answer](int64_t refresh) {
       if (refresh == 20) answer();
     });
     IO.Wait();
@@ -283,7 +283,7 @@ TEST_F(InputTest, WaitWithTheHandlerReturnsOnlyOnceTheKeyIsReleased) {
   fg_kbinit(1);
   IO.kbHandler = 1;
   int64_t releasedAt = -1;
-  kit::add_refresh_listener([&](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([&](int64_t refresh) {
     if (refresh == 30) kit::key_down(kSpace);
     if (refresh == 90) {
       kit::key_up(kSpace);
@@ -301,7 +301,7 @@ TEST_F(InputTest, WaitWithTheHandlerMissesAKeyTappedInItsFirstFiveTicks) {
   constexpr uint8_t kSpace = 0x39;
   fg_kbinit(1);
   IO.kbHandler = 1;
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 5) kit::key_down(kSpace);
     if (refresh == 15) kit::key_up(kSpace);
     if (refresh == 60) kit::mouse_button(kLeft, true);
@@ -317,7 +317,7 @@ TEST_F(InputTest, WaitWithTheHandlerSeesAKeyStillHeldAfterItsFirstFiveTicks) {
   constexpr uint8_t kSpace = 0x39;
   fg_kbinit(1);
   IO.kbHandler = 1;
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 5) kit::key_down(kSpace);
     if (refresh == 30) kit::key_up(kSpace);
   });
@@ -329,7 +329,7 @@ TEST_F(InputTest, WaitWithTheHandlerSeesAKeyStillHeldAfterItsFirstFiveTicks) {
 TEST_F(InputTest, WaitWithTheHandlerEndsOnAClickWithoutWaitingForItsRelease) {
   fg_kbinit(1);
   IO.kbHandler = 1;
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 40) kit::mouse_button(kLeft, true);
     if (refresh == 200) kit::mouse_button(kLeft, false);
   });

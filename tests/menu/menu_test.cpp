@@ -211,7 +211,7 @@ TEST_F(NineItemMenu, AClickOrAGamepadButtonActsOnceHoweverLongItIsHeld) {
     c.hold(true);
     const int64_t pressed = kit::current_refresh();
     void (*hold)(bool) = c.hold;
-    kit::add_refresh_listener([pressed, hold](int64_t refresh) {
+    auto listening = kit::add_refresh_listener([pressed, hold](int64_t refresh) {
       if (refresh == pressed + 50) hold(false);
     });
     menu.Event();
@@ -238,7 +238,7 @@ TEST_F(NineItemMenu, AMoveFlashesBothItemsDarkGreyForTwoTicks) {
     int oldWhite, oldGrey, newWhite, newGrey;
   };
   std::vector<Sample> samples;
-  kit::add_refresh_listener([&](int64_t) {
+  auto listening = kit::add_refresh_listener([&](int64_t) {
     const int v = g.visualPage;
     samples.push_back({flash, CountCells(v, 10, 10, 17, kWhite), CountCells(v, 10, 10, 17, kDarkGrey),
                        CountCells(v, 11, 10, 14, kWhite), CountCells(v, 11, 10, 14, kDarkGrey)});
@@ -369,7 +369,7 @@ TEST_F(SubMenu, RunsModallyAndGivesBackTheParentPanel) {
   struct Seen {
     int16_t x, x2, y, y2;
   } seen{};
-  kit::add_refresh_listener([&](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([&](int64_t refresh) {
     if (refresh == 100) {
       seen = {M_x, M_x2, M_y, M_y2};
       kit::key_typed(0, kDown);
