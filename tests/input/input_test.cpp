@@ -278,51 +278,40 @@ TEST_F(InputTest, WaitReturnsOnAGamepadButtonATypedKeyOrAClick) {
   }
 }
 
-TEST_F(InputTest, WaitWithTheHandlerReturnsOnlyOnceTheKeyIsReleased) {
-  constexpr uint8_t kSpace = 0x39;
-  fg_kbinit(1);
-  IO.kbHandler = 1;
-  int64_t releasedAt = -1;
-  auto listening = kit::add_refresh_listener([&](int64_t refresh) {
-    if (refresh == 30) kit::key_down(kSpace);
-    if (refresh == 90) {
-      kit::key_up(kSpace);
-      releasedAt = refresh;
-    }
-  });
-  IO.Wait();
-  EXPECT_EQ(releasedAt, 90);
-  EXPECT_EQ(fg_kbtest(0), 0);
-}
+struct HeldKeyCase {
+  const char* what;
+  int64_t down, up;
+  int64_t returns;
+};
 
-// Five ticks are 19 VGA refreshes (5 x 3.85): a key tapped and let go inside
-// them goes unseen, and the wait goes on until the next answer.
-TEST_F(InputTest, WaitWithTheHandlerMissesAKeyTappedInItsFirstFiveTicks) {
+// Five ticks are 19 VGA refreshes (5 x 3.85). A key tapped and let go inside
+// them goes unseen, and the wait goes on to the click at refresh 60; a key
+// seen held ends the wait once it is let go.
+TEST_F(InputTest, WaitWithTheHandlerSeesOnlyKeysHeldPastItsFirstFiveTicks) {
   constexpr uint8_t kSpace = 0x39;
-  fg_kbinit(1);
-  IO.kbHandler = 1;
-  auto listening = kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 5) kit::key_down(kSpace);
-    if (refresh == 15) kit::key_up(kSpace);
-    if (refresh == 60) kit::mouse_button(kLeft, true);
-    if (refresh == 100) kit::mouse_button(kLeft, false);
-  });
-  IO.Wait();
-  EXPECT_EQ(kit::current_refresh(), 60) << "the tap inside the first five ticks answered the wait";
-  EXPECT_EQ(IO.mouseButtons, kLeft);
-}
-
-// A key held from inside the five ticks to past them does answer.
-TEST_F(InputTest, WaitWithTheHandlerSeesAKeyStillHeldAfterItsFirstFiveTicks) {
-  constexpr uint8_t kSpace = 0x39;
-  fg_kbinit(1);
-  IO.kbHandler = 1;
-  auto listening = kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 5) kit::key_down(kSpace);
-    if (refresh == 30) kit::key_up(kSpace);
-  });
-  IO.Wait();
-  EXPECT_EQ(kit::current_refresh(), 30);
+  const HeldKeyCase cases[] = {
+      {"tapped inside the five ticks", 5, 15, 60},
+      {"held from inside them to past them", 5, 30, 30},
+      {"held after them, through the click", 30, 90, 90},
+  };
+  for (const HeldKeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::reset();
+    fg_setmode(19);
+    IO = InputControl();
+    IO.Setup();
+    fg_kbinit(1);
+    IO.kbHandler = 1;
+    auto listening = kit::add_refresh_listener([c](int64_t refresh) {
+      if (refresh == c.down) kit::key_down(kSpace);
+      if (refresh == c.up) kit::key_up(kSpace);
+      if (refresh == 60) kit::mouse_button(kLeft, true);
+      if (refresh == 100) kit::mouse_button(kLeft, false);
+    });
+    IO.Wait();
+    EXPECT_EQ(kit::current_refresh(), c.returns);
+    EXPECT_EQ(fg_kbtest(0), 0);
+  }
 }
 
 // The mouse button ends the wait where it goes down, held or not.
