@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct Child {
   bool effect;
   int frames = 0;
   int64_t momentNs = -1;
+  int sounding = 0;
 };
 Child child;
 
@@ -63,11 +65,17 @@ void at_frame() {
       break;
   }
   child.momentNs = kit::now_ns();
+  child.sounding = fg_playing();
 }
 
+struct Recorded {
+  int64_t momentNs = -1;  // -1: the run failed
+  int sounding = 0;       // an effect sounded at the moment
+};
+
 // Plays the game in a child process; answers the moment's time on the
-// emulated timeline, or -1 when the run failed.
-int64_t record(const TempDir& dir, Moment moment, bool effect) {
+// emulated timeline.
+Recorded record(const TempDir& dir, Moment moment, bool effect) {
   const std::string momentFile = dir.file("moment.txt");
   const auto prepare = [moment, effect] {
     child = Child{moment, effect};
@@ -77,10 +85,12 @@ int64_t record(const TempDir& dir, Moment moment, bool effect) {
     });
   };
   const auto report = [&momentFile] {
-    e2e::write_file(momentFile, std::to_string(child.momentNs) + "\n");
+    e2e::write_file(momentFile, std::to_string(child.momentNs) + " " + std::to_string(child.sounding) + "\n");
   };
-  if (!e2e::run_in_child(dir, kScript, 3, dir.file("sound.wav"), prepare, report)) return -1;
-  return std::stoll(e2e::read_file(momentFile));
+  Recorded out;
+  if (!e2e::run_in_child(dir, kScript, 3, dir.file("sound.wav"), prepare, report)) return out;
+  std::istringstream(e2e::read_file(momentFile)) >> out.momentNs >> out.sounding;
+  return out;
 }
 
 // The frequency of a square wave from its sign changes, in Hz; 0 when the
@@ -112,8 +122,10 @@ TEST_P(TuneMoment, PlaysTheWholeTuneAtItsMoment) {
   const MomentCase& c = GetParam();
   TempDir dir;
   e2e::copy_data(dir);
-  const int64_t moment = record(dir, c.moment, c.effect);
+  const Recorded recorded = record(dir, c.moment, c.effect);
+  const int64_t moment = recorded.momentNs;
   ASSERT_GE(moment, 0) << "the game did not reach frame " << kHookFrame << " of play";
+  ASSERT_EQ(recorded.sounding, c.effect ? 1 : 0) << "whether an effect sounded at the moment";
   const std::vector<int16_t> samples = e2e::read_wav(dir.file("sound.wav"));
 
   // A margin at both ends of each step keeps the edges of its neighbours out.
