@@ -10,10 +10,12 @@
 #include "game/startup.h"
 #include "game/trace.h"
 #include "input/input.h"
+#include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/joystick.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
+#include "kit/random.h"
 #include "kit/video.h"
 
 namespace {
@@ -184,6 +186,39 @@ TEST_F(PlayLoop, TheWallEndsOnlyWhenItsLastBrickHasDissolved) {
   EXPECT_EQ(seen.back().nbricks, 0);
   EXPECT_EQ(seen.back().dissolving, 0) << "the wall ended while its last brick was still dissolving";
   EXPECT_EQ(seen[19].dissolving, 1);
+}
+
+struct LaunchDelayCase {
+  long clockStart;
+  long ticks;
+};
+
+std::vector<long> frameClocks;
+
+// Seed 20 gives the demonstration level 4, two balls a wall. The launch timer
+// counts the clock in units of 19 ticks and launches once it has moved on by
+// more than three: 76 ticks after a wall that starts on the first tick of a
+// unit, 58 after one that starts on its last.
+TEST_F(PlayLoop, TheSecondBallFollows58To76TicksAfterTheFirst) {
+  const LaunchDelayCase cases[] = {{1900, 76}, {1918, 58}};
+  for (const LaunchDelayCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "clock from tick " << c.clockStart);
+    SetUp();
+    kit::set_clock_start(c.clockStart);
+    kit::srand(20);
+    frameClocks.clear();
+    trace_set_frame_hook([] {
+      frameClocks.push_back(fg_getclock());
+      if (blaunched == 2) kit::request_quit();
+    });
+    EXPECT_THROW(Play(), kit::QuitRequested) << "the wall ended before a second ball came";
+    ASSERT_GE(frameClocks.size(), 2u);
+    EXPECT_EQ(P->level, 4);
+    // The launch happens first thing in its frame, when the clock still reads
+    // what it read at the end of the frame before.
+    EXPECT_EQ(frameClocks[frameClocks.size() - 2] - c.clockStart, c.ticks) << "ticks from the first ball to the second";
+    TearDown();
+  }
 }
 
 }  // namespace
