@@ -7,6 +7,8 @@
 
 namespace kit {
 
-inline void PrintTo(const MusicStep& step, std::ostream* os) { *os << "{" << step.frequency << ", " << step.units << "}"; }
+inline void PrintTo(const MusicStep& step, std::ostream* os) {
+  *os << "{" << step.frequency << ", " << step.units << "}";
+}
 
 }  // namespace kit
