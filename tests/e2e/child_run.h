@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "e2e.h"
 #include "game/startup.h"
@@ -47,7 +48,8 @@ inline bool run_in_child(const TempDir& dir, const std::string& script, unsigned
       game_main(1, argv, seed);
     } catch (const kit::QuitRequested&) {
     }
-    session.finish();
+    std::vector<std::string> failures;
+    if (!session.finish(&failures)) _exit(5);
     report();
     _exit(0);
   }
