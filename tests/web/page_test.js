@@ -7,7 +7,10 @@
 //   - a high score surviving a reload: the page plays a game to its end and
 //     enters a name, the game's scores.dat is then in the browser's storage,
 //     byte for byte the one the headless game writes after the same game,
-//     and a reloaded page shows it in the high-score table.
+//     and a reloaded page shows it in the high-score table;
+//   - a game recorded in the page on the real clock plays back exactly:
+//     headless, every check value of the recording matches, and in the page
+//     (play=on) the recording plays to its end.
 //
 //   node page_test.js PAGE_DIR VORTELIX DATA_DIR CHROMIUM WORK_DIR
 'use strict';
@@ -191,6 +194,40 @@ async function press(page, refresh, key) {
   await page.page.keyboard.up(key);
 }
 
+const kRecordingChecks = 6;
+
+function checkLines(recording) { return (recording || '').split('\n').filter(l => / check /.test(l)).length; }
+
+// Records a game in the page as it runs on the real clock, Enter pressed at
+// the menu, until the storage holds six seconds of it.
+async function recordAndPlay(tab, base) {
+  await tab.goto(`${base}/vortelix.html?record=on`);
+  const page = new Page(tab);
+  await tab.waitForFunction(() => (localStorage.getItem('vortelix/game.rec') || '').includes(' check '), null,
+                            {timeout: 60000, polling: 50});
+  await tab.keyboard.press('Enter', {delay: 80});
+  await tab.waitForFunction(n => (localStorage.getItem('vortelix/game.rec') || '').split(' check ').length > n,
+                            kRecordingChecks, {timeout: 60000, polling: 50});
+  const recording = await page.stored('game.rec');
+  const dir = headless('recorded', ['0 quit']);
+  fs.writeFileSync(path.join(dir, 'game.rec'), recording, 'latin1');
+  const run = spawnSync(vortelix, [], {
+    cwd: dir,
+    env: Object.assign({}, process.env, {VORTELIX_DISPLAY: 'headless', VORTELIX_SCRIPT: 'game.rec'}),
+    encoding: 'latin1',
+    timeout: 120000,
+  });
+  check('a game recorded in the page holds the key pressed',
+        / keystroke 13 0\n/.test(recording) ? null : 'no Enter in ' + JSON.stringify(recording.slice(0, 400)));
+  check('a game recorded in the page plays back headless to every check value',
+        run.status === 0 && checkLines(recording) >= kRecordingChecks ? null
+                                                                       : `status ${run.status}: ${run.stdout}${run.stderr}`);
+  await tab.goto(`${base}/vortelix.html?play=on`);
+  await tab.waitForFunction(() => document.getElementById('note').textContent.includes('The game has ended'), null,
+                            {timeout: 60000, polling: 50});
+  check('the page plays its recording back to the end', null);
+}
+
 async function main() {
   fs.rmSync(workDir, {recursive: true, force: true});
   fs.mkdirSync(workDir, {recursive: true});
@@ -260,6 +297,7 @@ async function main() {
       check('a reloaded page shows the stored score in the high-score table',
             difference(await second.picture(), readPng(path.join(table, 'table.png'))));
     }
+    await recordAndPlay(tab, base);
   } finally {
     await context.close();
     server.close();

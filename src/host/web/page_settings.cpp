@@ -63,6 +63,23 @@ bool parse_page_settings(const ParameterLookup& parameter, PageSettings* out, st
     *error = in_page_terms(*error);
     return false;
   }
+  bool on[2] = {false, false};
+  const char* const kRecordings[2] = {"record", "play"};
+  for (int i = 0; i < 2; ++i) {
+    const char* value = parameter(kRecordings[i]);
+    const std::string v = value != nullptr ? value : "";
+    if (!v.empty() && v != "on" && v != "off") {
+      *error = std::string("the page's parameter ") + kRecordings[i] + " must be on or off, not \"" + v + "\"";
+      return false;
+    }
+    on[i] = v == "on";
+  }
+  if (on[0] && on[1]) {
+    *error = "the page's parameters record and play cannot both be on: the recording would replace the one played";
+    return false;
+  }
+  if (on[0]) page.settings.record = kPageRecording;
+  if (on[1]) page.settings.script = kPageRecording;
   if (const char* hold = parameter("hold"); hold != nullptr && *hold != '\0' && !parse_holds(hold, &page.holds)) {
     *error = std::string("the page's parameter hold must be refresh numbers in rising order, separated by commas, not \"") +
              hold + "\"";

@@ -3,7 +3,9 @@
 // and `scale` take the values of the VORTELIX_ variables of those names; a
 // page always shows a window and reads no script and writes no log files.
 // `hold=R1,R2,...` makes the page run the emulated timeline of a headless run
-// and stop at those refreshes (see host/web/web_host.h).
+// and stop at those refreshes (see host/web/web_host.h). `record=on` records
+// the game into the browser's storage as kPageRecording, and `play=on` plays
+// that recording back.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,11 @@
 
 namespace host {
 
+// The one recording a page keeps, in its working directory and storage.
+constexpr const char* kPageRecording = "game.rec";
+
 struct PageSettings {
+  // A recording made is settings.record, one played settings.script.
   Settings settings;
   // Rising; empty: the page follows the real clock.
   std::vector<int64_t> holds;

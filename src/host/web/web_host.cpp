@@ -74,6 +74,7 @@ void WebHost::finish() {
 
 void WebHost::start() {
   for (const std::string& name : options_.stored_files) web_store_load(name.c_str());
+  options_.stored_files.insert(options_.stored_files.end(), options_.saved_files.begin(), options_.saved_files.end());
   file_states_.assign(options_.stored_files.size(), FileState{});
   save_changed_files();
   page_host = this;

@@ -45,6 +45,9 @@ struct WebOptions {
   std::vector<int64_t> holds;
   // Files of the working directory kept in the browser's storage.
   std::vector<std::string> stored_files;
+  // Files the run writes anew, put in the storage as they change but never
+  // taken from it, such as a recording being made.
+  std::vector<std::string> saved_files;
 };
 
 class WebHost : public kit::Host {

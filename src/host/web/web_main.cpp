@@ -4,10 +4,9 @@
 // "scores.dat" is kept in the browser's storage.
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/startup.h"
 #include "host/web/page_settings.h"
@@ -18,6 +17,7 @@
 extern "C" {
 int web_page_parameter(const char* name, char* out, int size);
 void web_page_ended(int status);
+void web_store_load(const char* name);
 }
 
 namespace {
@@ -44,6 +44,11 @@ int main() {
   };
   if (!host::parse_page_settings(parameter, &page, &error)) return fail(error);
 
+  // A recording played comes from the storage.
+  if (!page.settings.script.empty()) {
+    web_store_load(page.settings.script.c_str());
+    if (access(page.settings.script.c_str(), R_OK) != 0) return fail("the browser's storage holds no recording to play");
+  }
   host::Session session;
   if (!session.start(page.settings, &error)) return fail(error);
   host::WebOptions options;
@@ -52,20 +57,29 @@ int main() {
   options.mouse = page.settings.mouse;
   options.holds = page.holds;
   options.stored_files = {"scores.dat"};
+  if (!page.settings.record.empty()) options.saved_files = {page.settings.record};
   host::WebHost web(options);
   web.start();
 
-  std::optional<unsigned> seed;
-  if (session.seed_given()) seed = page.settings.seed;
-  std::array<char, 9> program_name = {"vortelix"};
-  std::array<char*, 2> argv = {program_name.data(), nullptr};
+  // A page has no command line but a recorded one.
+  std::vector<std::string> args = session.args();
+  args.insert(args.begin(), "vortelix");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   int status = 0;
   try {
-    status = game_main(1, argv.data(), seed);
+    status = game_main(static_cast<int>(args.size()), argv.data(), session.seed());
   } catch (const kit::QuitRequested&) {
     status = 0;
   }
+  // The recording's last lines reach the storage with the page's last save.
+  session.finish(nullptr);
   web.finish();
+  if (const std::string mismatch = session.mismatch(); !mismatch.empty()) {
+    std::printf("vortelix: %s\n", mismatch.c_str());
+    status = 2;
+  }
   web_page_ended(status);
   return status;
 }

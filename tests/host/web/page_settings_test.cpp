@@ -77,3 +77,43 @@ TEST(PageSettings, BadValuesNameTheParameter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageSettings, RecordAndPlayUseThePagesOneRecording) {
+  struct Case {
+    const char* record;
+    const char* play;
+    std::string made, played;
+  };
+  const Case cases[] = {{"on", nullptr, host::kPageRecording, ""},
+                        {nullptr, "on", "", host::kPageRecording},
+                        {"off", "off", "", ""}};
+  for (const Case& c : cases) {
+    Address address;
+    if (c.record) address.parameters["record"] = c.record;
+    if (c.play) address.parameters["play"] = c.play;
+    host::PageSettings page;
+    std::string error;
+    ASSERT_TRUE(host::parse_page_settings(address.lookup(), &page, &error)) << error;
+    EXPECT_EQ(page.settings.record, c.made);
+    EXPECT_EQ(page.settings.script, c.played);
+  }
+}
+
+TEST(PageSettings, RecordAndPlayTakeOnOrOffAndNotBoth) {
+  const std::pair<std::map<std::string, std::string>, const char*> cases[] = {
+      {{{"record", "yes"}}, "the page's parameter record must be on or off, not \"yes\""},
+      {{{"play", "1"}}, "the page's parameter play must be on or off, not \"1\""},
+      {{{"record", "on"}, {"play", "on"}}, "the page's parameters record and play cannot both be on"},
+  };
+  for (const auto& [parameters, message] : cases) {
+    Address address{parameters};
+    host::PageSettings page;
+    std::string error;
+    EXPECT_FALSE(host::parse_page_settings(address.lookup(), &page, &error));
+    EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+  }
+}
+
+}  // namespace
