@@ -1,6 +1,8 @@
 #include "host/recorder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/check_value.h"
 #include "host/recording_lines.h"
@@ -23,7 +25,7 @@ bool Recorder::open(const std::string& path, const RecordedSetup& setup, std::st
     return false;
   }
   path_ = path;
-  failed_ = false;
+  reason_.clear();
   open_recorder = this;
   if (!exit_hook_installed) {
     std::atexit([] {
@@ -61,9 +63,14 @@ void Recorder::write(const std::string& text) {
 void Recorder::flush() {
   if (file_ == nullptr || pending_.empty()) return;
   if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0) {
-    failed_ = true;
+    fail();
   }
   pending_.clear();
+}
+
+// The first failure's reason is the one told.
+void Recorder::fail() {
+  if (reason_.empty()) reason_ = std::strerror(errno);
 }
 
 bool Recorder::finish(std::string* error) {
@@ -74,11 +81,11 @@ bool Recorder::finish(std::string* error) {
   flush();
   kit::watch_input(nullptr);
   checking_.reset();
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) fail();
   file_ = nullptr;
   if (open_recorder == this) open_recorder = nullptr;
-  if (failed_ && error != nullptr) *error = path_ + ": cannot write the recording";
-  return !failed_;
+  if (!reason_.empty() && error != nullptr) *error = path_ + ": cannot write the recording (" + reason_ + ")";
+  return reason_.empty();
 }
 
 }  // namespace host

@@ -41,13 +41,15 @@ class Recorder {
  private:
   void write(const std::string& text);
   void flush();
+  void fail();
   void on_refresh(int64_t refresh);
 
   std::string path_;
   std::FILE* file_ = nullptr;
   // Written since the last flush.
   std::string pending_;
-  bool failed_ = false;
+  // Why a write failed; empty while none has.
+  std::string reason_;
   kit::RefreshHandle checking_;
 };
 

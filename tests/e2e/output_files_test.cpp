@@ -63,7 +63,8 @@ TEST_P(OutputOnAFullDevice, IsReportedWithStatus3AndHarmsNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Files, OutputOnAFullDevice,
                          ::testing::Values(Output{"VORTELIX_TRACE", "trace file"},
                                            Output{"VORTELIX_FRAMES", "frames log"},
-                                           Output{"VORTELIX_WAV", "WAV file"}),
+                                           Output{"VORTELIX_WAV", "WAV file"},
+                                           Output{"VORTELIX_RECORD", "recording"}),
                          [](const ::testing::TestParamInfo<Output>& info) {
                            return std::string(info.param.variable).substr(9);
                          });

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/headless/headless_host.h"
 #include "kit/clock.h"
@@ -104,6 +107,55 @@ TEST_F(SessionTest, HeadlessClockStartsAtMidnightAndSeedIsLeftToTheProgram) {
   ASSERT_TRUE(session.start(settings, &error)) << error;
   EXPECT_FALSE(session.seed_given());
   EXPECT_EQ(fg_getclock(), 0);
+}
+
+TEST_F(SessionTest, ARecordingWhoseFileCannotBeMadeStopsTheStart) {
+  settings.script = write_file("quit_record.txt", "3 quit\n");
+  settings.record = temp_path("no_such_folder/game.rec");
+  host::Session session;
+  std::string error;
+  EXPECT_FALSE(session.start(settings, &error));
+  EXPECT_EQ(error, settings.record + ": cannot create the recording");
+}
+
+// A recording is set up as the run it keeps, whatever the settings say, and
+// the game is given its table.
+TEST_F(SessionTest, APlaybackTakesItsSetupFromTheRecording) {
+  settings.seed = 1;
+  settings.clock = 5;
+  settings.adapter = kit::Adapter::vga;
+  settings.args = {"-vga"};
+  settings.script = write_file("playback.rec",
+                               "seed 77\nclock 1000\nadapter cga\nargs -cga x\\x20y\n"
+                               "0@0 mouse-available off\n0@1 table contents 00100Who\n9 quit\n");
+  host::Session session;
+  std::string error;
+  ASSERT_TRUE(session.start(settings, &error)) << error;
+  EXPECT_EQ(session.seed(), std::optional<unsigned>(77));
+  EXPECT_EQ(session.args(), (std::vector<std::string>{"-cga", "x y"}));
+  EXPECT_EQ(kit::adapter(), kit::Adapter::cga);
+  EXPECT_EQ(fg_getclock(), 1000);
+  EXPECT_EQ(fg_mouseini(), -1);
+  // The hosts' input is shut out.
+  kit::set_mouse_available(true);
+  EXPECT_EQ(fg_mouseini(), -1);
+}
+
+TEST_F(SessionTest, ARecordingChoosesTheSeedTheProgramWouldHave) {
+  settings.script = write_file("quit_seed.txt", "3 quit\n");
+  settings.record = temp_path("seed.rec");
+  host::Session session;
+  std::string error;
+  ASSERT_TRUE(session.start(settings, &error)) << error;
+  ASSERT_TRUE(session.seed().has_value());
+  EXPECT_LE(*session.seed(), 0xFFFFu);
+  ASSERT_TRUE(session.finish(nullptr));
+  std::ifstream in(settings.record);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nseed " + std::to_string(*session.seed()) + "\nclock 0\nadapter vga\nargs\n"),
+            std::string::npos)
+      << text;
+  std::remove(settings.record.c_str());
 }
 
 TEST(TicksOfDay, LieWithinOneDay) {
