@@ -16,7 +16,8 @@ namespace kit {
 class Host {
  public:
   virtual ~Host() = default;
-  // True when emulated time follows the real clock.
+  // True when the program's waits last as long in real time as they do in
+  // emulated time, so that emulated time keeps pace with the real clock.
   virtual bool realtime() const = 0;
   // Real nanoseconds since the host started; asked only of realtime hosts.
   virtual int64_t real_ns() = 0;

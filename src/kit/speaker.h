@@ -49,8 +49,9 @@ class SpeakerStream {
   static constexpr int64_t kLatencyNs = 50'000'000;
 
   // Fills out[0..frames). now_ns is the emulated time of this call; a
-  // realtime host, whose emulated time follows its real clock, passes its
-  // real clock (Host::real_ns, read on the audio thread).
+  // realtime host, whose emulated time keeps pace with its real clock,
+  // passes kit::emulated_ns_at_real of its real clock (Host::real_ns, read
+  // on the audio thread).
   void render(int16_t* out, int frames, int64_t now_ns);
 
  private:
