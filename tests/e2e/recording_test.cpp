@@ -159,7 +159,10 @@ class WindowRecording : public WindowTest {};
 TEST_F(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
   e2e::write_file(dir_.file("scores.dat"), table_of("Best"));
 
-  const std::vector<std::string> env = window_env("VORTELIX_RECORD=" + dir_.file("game.rec"), "1");
+  // A seed with which the ball falls past the resting paddle, so that the
+  // lives go quickly; the clock's start is the time of day.
+  std::vector<std::string> env = window_env("VORTELIX_RECORD=" + dir_.file("game.rec"), "1");
+  env.push_back("VORTELIX_SEED=5");
   e2e::Player player(x_.display());
   std::string failed;
   const e2e::Result recorded =
@@ -168,7 +171,7 @@ TEST_F(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
   ASSERT_EQ(recorded.status, 0) << recorded.err;
 
   const std::string recording = e2e::read_file(dir_.file("game.rec"));
-  for (const char* line : {"\nargs -vga\n", "\nseed ", "\nclock ", " mouse ", " button left down\n",
+  for (const char* line : {"\nargs -vga\n", "\nseed 5\n", "\nclock ", " mouse ", " button left down\n",
                            " key-down 25\n", " keystroke 97 0\n", " check ", " table contents 00500Best", " quit\n"}) {
     EXPECT_NE(recording.find(line), std::string::npos) << "the recording lacks \"" << line << "\"";
   }
