@@ -15,18 +15,15 @@
 #include "scores/table_reads.h"
 
 namespace host {
-namespace {
-
-constexpr int kEscapeScan = 1;
-constexpr int kEscapeKey = 27;
-
-}  // namespace
 
 Session::Session() = default;
 
 Session::~Session() { finish(nullptr); }
 
 namespace {
+
+constexpr int kEscapeScan = 1;
+constexpr int kEscapeKey = 27;
 
 bool is_escape(const kit::Input& input) {
   return (input.kind == kit::Input::Kind::key_down && input.a == kEscapeScan) ||

@@ -44,6 +44,7 @@ TableFound read_file(std::string* bytes) {
   heard(found, *bytes);
   return found;
 }
+
 constexpr int kScoreDigits = 5;
 
 // One line of the file without its line feed: up to 79 characters, the rest

@@ -121,20 +121,20 @@ inline int run_on(const std::string& display, const std::vector<std::string>& ar
 }
 
 // openbox on the display, ready once it has announced itself on the root
-// window, so that windows get the focus they are given.
+// window, so that windows get the focus they are given. One that ends
+// before it is ready (a busy machine) is started again.
 class WindowManager {
  public:
   explicit WindowManager(const std::string& display) : display_(display) {
-    pid_ = detail::spawn_on(display, {"openbox", "--sm-disable"});
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string out;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < give_up) {
-      if (run_on(display, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
-          out.find("window id") != std::string::npos) {
-        ready_ = true;
-        break;
+    while (!ready_ && std::chrono::steady_clock::now() < give_up) {
+      if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = detail::spawn_on(display, {"openbox", "--sm-disable"});
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ready_ = run_on(display, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
+               out.find("window id") != std::string::npos;
+      if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
   WindowManager(const WindowManager&) = delete;
