@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Serves the built page on this machine only (127.0.0.1): each file as the
+build compressed it (NAME.br, NAME.gz) when the browser takes that encoding,
+else as it is. Prints the page's address, with the port the system chose when
+asked for port 0.
+
+    web_serve.py PAGE_DIR [PORT]
+"""
+import http.server
+import os
+import sys
+
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".webmanifest": "application/manifest+json",
+    ".png": "image/png",
+}
+
+
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    def accepted(self):
+        header = self.headers.get("Accept-Encoding", "")
+        names = set()
+        for part in header.split(","):
+            name, _, quality = part.strip().partition(";")
+            if quality.strip().replace(" ", "") in ("q=0", "q=0.0", "q=0.00", "q=0.000"):
+                continue
+            names.add(name.strip().lower())
+        return names
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "vortelix.html")
+        if not os.path.isfile(path) or path.endswith((".br", ".gz")):
+            self.send_error(404)
+            return None
+        kind = TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
+        sent, encoding = path, None
+        accepted = self.accepted()
+        for name, suffix in ENCODINGS:
+            if name in accepted and os.path.isfile(path + suffix):
+                sent, encoding = path + suffix, name
+                break
+        f = open(sent, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        # Checked again on every load; the service worker keeps the page for
+        # offline play.
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        return f
+
+    def log_message(self, format, *args):
+        pass
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    port = int(sys.argv[2]) if len(sys.argv) == 3 else 8080
+
+    def handler(*args, **kwargs):
+        return PageHandler(*args, directory=folder, **kwargs)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    print(f"http://127.0.0.1:{server.server_address[1]}/vortelix.html", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
