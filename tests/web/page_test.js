@@ -10,8 +10,9 @@
 //     and a reloaded page shows it in the high-score table;
 //   - Esc at the main menu: the page starts the game again from the opening
 //     picture, the table kept;
-//   - touch on phone-shaped pages (touch_checks.js) and gamepads, the pause
-//     and the offline copy (device_checks.js).
+//   - touch on phone-shaped pages (touch_checks.js), gamepads, the pause and
+//     the offline copy (device_checks.js), and the files packed beside the
+//     page (pack_checks.js).
 //
 //   node page_test.js SOURCE_DIR PAGE_DIR VORTELIX DATA_DIR CHROMIUM WORK_DIR
 'use strict';
@@ -22,6 +23,7 @@ const {chromium} = require('playwright-core');
 const {Headless, serve, difference, Page, check, summary} = require('./page_kit');
 const touchChecks = require('./touch_checks');
 const deviceChecks = require('./device_checks');
+const packChecks = require('./pack_checks');
 
 const [sourceDir, pageDir, vortelix, dataDir, chromiumPath, workDir] = process.argv.slice(2);
 const kLaunch = {
@@ -139,7 +141,9 @@ async function main() {
     }
     await tab.close();
 
-    const env = {sourceDir, pageDir, workDir, browser, headless, base, opening};
+    const env = {sourceDir, pageDir, dataDir, workDir, browser, headless, base, opening};
+    packChecks.run(env);
+    await packChecks.serving(env);
     await touchChecks.run(env);
     await deviceChecks.run(env, async () => {
       await server.stop();

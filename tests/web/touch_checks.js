@@ -114,6 +114,15 @@ async function shotFor(env, name, lines, refreshes) {
   return r => env.headless.shot(dir, `${name}-${r}.png`);
 }
 
+// The picture after the drag is the headless game's after the same mouse
+// motion, and not the one without it: the paddle moved.
+async function checkMoved(env, name, before, refresh, picture, moved) {
+  const unmoved = (await shotFor(env, `${name}-unmoved`, before, [refresh]))(refresh);
+  const same = difference(picture, moved);
+  check(`${name}: a tap answers READY and a drag moves the paddle as the mouse does`,
+        same || (difference(picture, unmoved) === null ? 'the picture is the one without the drag' : null));
+}
+
 // Turns on Sticky Balls (the menu's second drag down reaches "Game Options",
 // whose first entry it is), comes back with the bar's Esc and two drags up,
 // and starts a game; answers the script lines of the same.
@@ -140,12 +149,13 @@ async function stickyGame(touch) {
 }
 
 async function landscape(env) {
-  const kReady = kMenu + 259, kGo = kReady + 1, kDrag = kGo + 40, kMoved = kDrag + 20, kFirstCycle = kMoved + 20;
-  const holds = [kMenu + 59, kReady, kGo, kDrag, kDrag + 1, kMoved];
+  // The READY box waits for the first game's tune before it takes a press.
+  const kReady = kMenu + 259, kGo = kReady + 101, kDrag = kGo + 40, kMoved = kDrag + 20, kFirstCycle = kMoved + 20;
+  const holds = [kReady, kGo, kDrag, kDrag + 1, kMoved];
   for (const r of [0, 10, 20, 40, 60, 80, 90, 100]) holds.push(kMenu + r, kMenu + r + 1);
   for (let i = 0; i < kMostCycles; ++i) {
     const r = kFirstCycle + i * kCycle;
-    holds.push(r, r + 16, r + 18, r + 19, r + 30);
+    holds.push(r, r + 30, r + 32, r + 34, r + 35);
   }
   holds.sort((a, b) => a - b);
   const {context, page, touch} = await openTab(env, {width: 844, height: 390}, holds);
@@ -167,30 +177,33 @@ async function landscape(env) {
     check('landscape: the keyboard key brings up the device\'s keyboard',
           focused === 'typing' ? null : `the focus is on ${focused}`);
 
-    // Cycles: a tap (READY, stuck balls, the end of the game), then "w" on
-    // the device's keyboard and Enter (the name), until the table is stored.
+    // Cycles: a tap (READY, stuck balls), then "w" on the device's keyboard
+    // and Enter, for the name once the game is over, until the table is
+    // stored. A tap held as the name entry comes would end it at once.
     const before = await page.stored('scores.dat');
     let saved = null, cycle = 0, last = 0;
-    while (saved === null && cycle < kMostCycles) {
+    while (cycle < kMostCycles) {
       const r = kFirstCycle + kCycle * cycle++;
-      await touch.tap(r);
-      await page.go();
-      await page.at(r + 16);
-      await page.page.keyboard.insertText('w');
-      await page.go();
-      await page.at(r + 18);
-      await page.page.keyboard.down('Enter');
-      await page.go();
-      await page.at(r + 19);
-      await page.page.keyboard.up('Enter');
-      lines.push(`${r} button left down`, `${r + 4} button left up`, `${r + 16} down w`, `${r + 16} up w`,
-                 `${r + 18} down Return`, `${r + 19} up Return`);
-      await page.at(r + 30);
+      await page.at(r);
       const now = await page.stored('scores.dat');
       if (now !== before) {
         saved = now;
         last = r + 30;
+        await page.at(last);
+        break;
       }
+      await touch.tap(r);
+      await page.go();
+      await page.at(r + 32);
+      await page.page.keyboard.insertText('w');
+      await page.go();
+      await page.at(r + 34);
+      await page.page.keyboard.down('Enter');
+      await page.go();
+      await page.at(r + 35);
+      await page.page.keyboard.up('Enter');
+      lines.push(`${r} button left down`, `${r + 4} button left up`, `${r + 32} down w`, `${r + 32} up w`,
+                 `${r + 34} down Return`, `${r + 35} up Return`);
     }
     if (saved === null) {
       check('landscape: a game played by touch saves a high score', `nothing stored after ${kMostCycles} cycles`);
@@ -201,8 +214,7 @@ async function landscape(env) {
     const shot = await shotFor(env, 'touch-landscape', lines, [kReady, kMoved, last]);
     check('landscape: drags and taps in the menus turn on Sticky Balls and start a game: the READY box',
           difference(readyPicture, shot(kReady)));
-    check('landscape: a tap answers READY and a drag moves the paddle as the mouse does',
-          difference(movedPicture, shot(kMoved)));
+    await checkMoved(env, 'landscape', lines.filter(l => parseInt(l, 10) < kDrag), kMoved, movedPicture, shot(kMoved));
     const written = fs.readFileSync(path.join(env.workDir, 'touch-landscape', 'scores.dat'), 'latin1');
     check('landscape: taps keep the stuck balls going to the end; the name typed is stored',
           saved === written && /^\d{5}\s*w/i.test(saved) ? null
@@ -214,8 +226,8 @@ async function landscape(env) {
 }
 
 async function portrait(env) {
-  const kReady = kMenu + 159, kGo = kReady + 1, kDrag = kGo + 40, kMoved = kDrag + 20;
-  const holds = [kMenu, kMenu + 1, kReady, kGo, kDrag, kDrag + 1, kMoved];
+  const kGo = kMenu + 260, kDrag = kGo + 40, kMoved = kDrag + 20;
+  const holds = [kMenu, kMenu + 1, kGo, kDrag, kDrag + 1, kMoved];
   const {context, page, touch} = await openTab(env, {width: 390, height: 844}, holds);
   try {
     await page.at(kMenu);
@@ -226,10 +238,10 @@ async function portrait(env) {
     await page.at(kMoved);
     const moved = await page.picture();
     await page.page.screenshot({path: path.join(env.workDir, 'phone-portrait.png')});
-    const shot = await shotFor(env, 'touch-portrait', [
-      `${kMenu} button left down`, `${kMenu + 4} button left up`, `${kGo} button left down`,
-      `${kGo + 4} button left up`, `${kDrag} mouse ${mx} ${my}`], [kMoved]);
-    check('portrait: taps start a game, a drag moves the paddle', difference(moved, shot(kMoved)));
+    const taps = [`${kMenu} button left down`, `${kMenu + 4} button left up`, `${kGo} button left down`,
+                  `${kGo + 4} button left up`];
+    const shot = await shotFor(env, 'touch-portrait', taps.concat([`${kDrag} mouse ${mx} ${my}`]), [kMoved]);
+    await checkMoved(env, 'portrait', taps, kMoved, moved, shot(kMoved));
   } finally {
     await context.close();
   }

@@ -262,7 +262,8 @@ mergeInto(LibraryManager.library, {
     WebPage.note();
     if (WebPage.audio && WebPage.shared().sound) WebPage.startSound();
     // For tests and the curious: the shown picture, 320 x 200 RGBA, the
-    // holds, the pictures shown so far and the refresh the game stands at.
+    // holds, the pictures shown so far, the refresh the game stands at and
+    // what the page tells the game of the steering gamepad.
     Module.vortelix = {
       pagePixels: function() {
         return Array.from(WebPage.pageContext.getImageData(0, 0, WebPage.kWidth, WebPage.kHeight).data);
@@ -273,6 +274,12 @@ mergeInto(LibraryManager.library, {
       firstPictureMs: function() { return WebPage.firstPictureMs; },
       refresh: function() { return _web_refresh(); },
       paused: function() { return WebPause.paused; },
+      gamepad: function() { return WebPads.fed; },
+      // The picture's place on the page, in CSS pixels.
+      picture: function() {
+        var g = WebPage.geometry, ratio = window.devicePixelRatio || 1;
+        return {x: g.x / ratio, y: g.y / ratio, w: g.w / ratio, h: g.h / ratio};
+      },
     };
   },
 

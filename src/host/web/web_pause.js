@@ -33,8 +33,17 @@ mergeInto(LibraryManager.library, {
       WebPause.set(false);
       return true;
     },
+    // The browser's own keys (its shortcuts, the function keys, Tab) stay
+    // its own while the game stands, and do not go on.
+    browsers: function(event) {
+      return event.ctrlKey || event.metaKey || event.altKey || /^F\d+$/.test(event.key) || event.key == 'Tab';
+    },
     onKey: function(event, down) {
       if (down) {
+        if (WebPause.paused && WebPause.browsers(event)) {
+          event.stopImmediatePropagation();
+          return;
+        }
         if (WebPause.goOn(event)) WebPause.swallowedCode = event.code;
       } else if (event.code === WebPause.swallowedCode) {
         WebPause.swallowedCode = null;

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Serves the built page on this machine only (127.0.0.1): each file as the
-build compressed it (NAME.br, NAME.gz) when the browser takes that encoding,
-else as it is. Prints the page's address, with the port the system chose when
-asked for port 0.
+"""Serves the built page on this machine only (127.0.0.1): the page's own
+files (vortelix*, of the kinds below, in the folder itself; the folder is a
+build tree with much else in it), each as the build compressed it (NAME.br,
+NAME.gz) when the browser takes that encoding, else as it is. Prints the
+page's address, with the port the system chose when asked for port 0.
 
     web_serve.py PAGE_DIR [PORT]
 """
 import http.server
 import os
+import re
 import sys
+import urllib.parse
 
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+PAGE_FILE = re.compile(r"vortelix[A-Za-z0-9_.-]*")
 TYPES = {
     ".html": "text/html; charset=utf-8",
     ".js": "text/javascript",
@@ -33,18 +37,19 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         return names
 
     def send_head(self):
-        path = self.translate_path(self.path)
-        if os.path.isdir(path):
-            path = os.path.join(path, "vortelix.html")
-        if not os.path.isfile(path) or path.endswith((".br", ".gz")):
+        name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
+        name = name[1:] if name.startswith("/") else name
+        name = name or "vortelix.html"
+        kind = TYPES.get(os.path.splitext(name)[1])
+        path = os.path.join(self.directory, name)
+        if not kind or not PAGE_FILE.fullmatch(name) or not os.path.isfile(path):
             self.send_error(404)
             return None
-        kind = TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
         sent, encoding = path, None
         accepted = self.accepted()
-        for name, suffix in ENCODINGS:
-            if name in accepted and os.path.isfile(path + suffix):
-                sent, encoding = path + suffix, name
+        for coding, suffix in ENCODINGS:
+            if coding in accepted and os.path.isfile(path + suffix):
+                sent, encoding = path + suffix, coding
                 break
         f = open(sent, "rb")
         self.send_response(200)
