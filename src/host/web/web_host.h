@@ -33,8 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/sdl_geometry.h"
+#include "host/geometry.h"
 #include "host/settings.h"
+#include "host/visual_page.h"
+#include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/speaker.h"
 #include "kit/video.h"
@@ -106,6 +108,7 @@ class WebHost : public kit::Host {
   int64_t stream_ns();
 
   WebOptions options_;
+  kit::RefreshHandle refreshing_;
   double start_ms_;
   // Real time the game is not to see: pauses, and turns the browser kept.
   int64_t frozen_ns_ = 0;
@@ -119,10 +122,8 @@ class WebHost : public kit::Host {
   bool origin_known_ = false;
   int64_t last_yield_ns_ = 0;
 
-  std::array<kit::Rgb, kit::kPageWidth * kit::kPageHeight> rgb_{};
+  VisualPage page_;
   std::array<uint8_t, kit::kPageWidth * kit::kPageHeight * 4> rgba_{};
-  uint64_t shown_generation_ = 0;
-  bool picture_known_ = false;
   bool needs_present_ = true;
 
   std::array<bool, 128> held_{};
