@@ -4,57 +4,14 @@
 
 const fs = require('fs');
 const path = require('path');
-const zlib = require('zlib');
 const {spawn, spawnSync} = require('child_process');
+// The headless game's shots are read as the build reads the icons.
+const {readPng} = require('../../src/host/web/web_pack');
 
 const kSeed = '1';
 const kClock = '0';
 const kWidth = 320;
 const kHeight = 200;
-
-// PNG pictures as the headless game writes them: 8-bit RGB, not interlaced.
-function readPng(file) {
-  const data = fs.readFileSync(file);
-  let at = 8;
-  let width = 0, height = 0;
-  const chunks = [];
-  while (at < data.length) {
-    const length = data.readUInt32BE(at);
-    const type = data.toString('latin1', at + 4, at + 8);
-    const body = data.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(file + ': not an 8-bit RGB PNG');
-    } else if (type === 'IDAT') {
-      chunks.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
-      let predicted = 0;
-      if (filter === 1) predicted = a;
-      else if (filter === 2) predicted = b;
-      else if (filter === 3) predicted = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      rgb[y * stride + x] = (line[x] + predicted) & 255;
-    }
-  }
-  return {width, height, rgb};
-}
 
 // The headless game of this build, run in folders under workDir.
 class Headless {

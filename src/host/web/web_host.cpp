@@ -123,9 +123,10 @@ void WebHost::pump() {
 void WebHost::yield_ms(double ms) {
   present();
   const int64_t asked_ns = static_cast<int64_t>(std::max(ms, 0.0) * kNsPerMs);
-  const int64_t before = clock_ns();
+  const int64_t before = clock_ns(), frozen_before = frozen_ns_;
   emscripten_sleep(static_cast<unsigned>(std::max(ms, 0.0)));
-  const int64_t late = clock_ns() - before - asked_ns;
+  // A pause that ended meanwhile is left out already.
+  const int64_t late = clock_ns() - before - asked_ns - (frozen_ns_ - frozen_before);
   if (late > kLongestAbsenceNs && !paused_) frozen_ns_ += late;
   last_yield_ns_ = real_ns();
 }

@@ -10,14 +10,14 @@
 //     as they are to a browser that takes them.
 //
 //   node web_pack.js PAGE_DIR DATA_DIR SOURCE_DIR
+//
+// Required as a module, it lends its PNG reader.
 'use strict';
 
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-
-const [pageDir, dataDir, sourceDir] = process.argv.slice(2);
 
 const kCrcTable = Array.from({length: 256}, (_, n) => {
   let c = n;
@@ -30,7 +30,7 @@ function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// The icons are 8-bit RGB PNG pictures, as the game's PNG writer makes them.
+// 8-bit RGB PNG pictures, as the game's PNG writer makes them.
 function readPng(file) {
   const data = fs.readFileSync(file);
   let at = 8, width = 0, height = 0;
@@ -100,55 +100,61 @@ function enlarge(picture, times) {
   const rgb = Buffer.alloc(width * height * 3);
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) {
-      picture.rgb.copy(rgb, (y * width + x) * 3, ((Math.floor(y / times) * picture.width) + Math.floor(x / times)) * 3,
-                       ((Math.floor(y / times) * picture.width) + Math.floor(x / times)) * 3 + 3);
+      const from = (Math.floor(y / times) * picture.width + Math.floor(x / times)) * 3;
+      picture.rgb.copy(rgb, (y * width + x) * 3, from, from + 3);
     }
   }
   return {width, height, rgb};
 }
 
-const icons = [];
-for (const size of [32, 64, 128]) {
-  const name = `vortelix-${size}.png`;
-  fs.copyFileSync(path.join(dataDir, name), path.join(pageDir, name));
-  icons.push({name, size});
-}
-for (const [size, from] of [[192, 64], [512, 128]]) {
-  const name = `vortelix-${size}.png`;
-  writePng(path.join(pageDir, name), enlarge(readPng(path.join(dataDir, `vortelix-${from}.png`)), size / from));
-  icons.push({name, size});
+function pack(pageDir, dataDir, sourceDir) {
+  const icons = [];
+  for (const size of [32, 64, 128]) {
+    const name = `vortelix-${size}.png`;
+    fs.copyFileSync(path.join(dataDir, name), path.join(pageDir, name));
+    icons.push({name, size});
+  }
+  for (const [size, from] of [[192, 64], [512, 128]]) {
+    const name = `vortelix-${size}.png`;
+    writePng(path.join(pageDir, name), enlarge(readPng(path.join(dataDir, `vortelix-${from}.png`)), size / from));
+    icons.push({name, size});
+  }
+
+  const manifest = {
+    name: 'VORTELIX',
+    short_name: 'VORTELIX',
+    description: 'A ball-and-paddle arcade game',
+    start_url: 'vortelix.html',
+    scope: './',
+    display: 'fullscreen',
+    orientation: 'landscape',
+    background_color: '#000000',
+    theme_color: '#000000',
+    icons: icons.map(({name, size}) => ({src: name, sizes: `${size}x${size}`, type: 'image/png'})),
+  };
+  fs.writeFileSync(path.join(pageDir, 'vortelix.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
+
+  const kept = ['vortelix.html', 'vortelix.js', 'vortelix.wasm', 'vortelix.data', 'vortelix.webmanifest']
+                   .concat(icons.map(icon => icon.name));
+  const digest = crypto.createHash('sha256');
+  for (const name of kept) digest.update(name + '\0').update(fs.readFileSync(path.join(pageDir, name)));
+  const worker = fs.readFileSync(path.join(sourceDir, 'web_sw.js'), 'utf8')
+                     .replace('@VERSION@', digest.digest('hex').slice(0, 16))
+                     .replace('@FILES@', JSON.stringify(['./'].concat(kept)));
+  fs.writeFileSync(path.join(pageDir, 'vortelix-sw.js'), worker);
+
+  // Pictures are compressed already.
+  for (const name of kept.concat(['vortelix-sw.js'])) {
+    if (name.endsWith('.png')) continue;
+    const file = path.join(pageDir, name);
+    const bytes = fs.readFileSync(file);
+    fs.writeFileSync(file + '.gz', zlib.gzipSync(bytes, {level: 9}));
+    fs.writeFileSync(file + '.br', zlib.brotliCompressSync(bytes, {
+      params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length},
+    }));
+  }
 }
 
-const manifest = {
-  name: 'VORTELIX',
-  short_name: 'VORTELIX',
-  description: 'A ball-and-paddle arcade game',
-  start_url: 'vortelix.html',
-  scope: './',
-  display: 'fullscreen',
-  orientation: 'landscape',
-  background_color: '#000000',
-  theme_color: '#000000',
-  icons: icons.map(({name, size}) => ({src: name, sizes: `${size}x${size}`, type: 'image/png'})),
-};
-fs.writeFileSync(path.join(pageDir, 'vortelix.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
+if (require.main === module) pack(...process.argv.slice(2));
 
-const kept = ['vortelix.html', 'vortelix.js', 'vortelix.wasm', 'vortelix.data', 'vortelix.webmanifest']
-                 .concat(icons.map(icon => icon.name));
-const digest = crypto.createHash('sha256');
-for (const name of kept) digest.update(name + '\0').update(fs.readFileSync(path.join(pageDir, name)));
-const worker = fs.readFileSync(path.join(sourceDir, 'web_sw.js'), 'utf8')
-                   .replace('@VERSION@', digest.digest('hex').slice(0, 16))
-                   .replace('@FILES@', JSON.stringify(['./'].concat(kept)));
-fs.writeFileSync(path.join(pageDir, 'vortelix-sw.js'), worker);
-
-// Pictures are compressed already.
-for (const name of kept.concat(['vortelix-sw.js'])) {
-  if (name.endsWith('.png')) continue;
-  const file = path.join(pageDir, name);
-  const bytes = fs.readFileSync(file);
-  fs.writeFileSync(file + '.gz', zlib.gzipSync(bytes, {level: 9}));
-  fs.writeFileSync(file + '.br', zlib.brotliCompressSync(bytes, {
-    params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length},
-  }));
-}
+module.exports = {readPng};
