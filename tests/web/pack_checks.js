@@ -60,14 +60,14 @@ function run(env) {
             : `${JSON.stringify(manifest)}; missing ${missing}`);
 }
 
-function get(base, name, encodings) {
+function get(base, name, encodings, more) {
   return new Promise((resolve, reject) => {
-    const headers = encodings === null ? {} : {'Accept-Encoding': encodings};
+    const headers = Object.assign(encodings === null ? {} : {'Accept-Encoding': encodings}, more || {});
     http.get(`${base}/${name}`, {headers}, response => {
       const chunks = [];
       response.on('data', c => chunks.push(c));
       response.on('end', () => resolve({status: response.statusCode, encoding: response.headers['content-encoding'] || '',
-                                        body: Buffer.concat(chunks)}));
+                                        tag: response.headers.etag, body: Buffer.concat(chunks)}));
     }).on('error', reject);
   });
 }
@@ -85,6 +85,12 @@ async function serving(env) {
           answer.status === 200 && answer.encoding === expected && body.equals(wasm) ? null
               : `status ${answer.status}, encoding ${JSON.stringify(answer.encoding)}, ${body.length} bytes`);
   }
+  const first = await get(env.base, 'vortelix.wasm', 'br');
+  const again = await get(env.base, 'vortelix.wasm', 'br', {'If-None-Match': first.tag});
+  const plain = await get(env.base, 'vortelix.wasm', null, {'If-None-Match': first.tag});
+  check('the server answers an unchanged file\'s check with 304, for that encoding only',
+        again.status === 304 && again.body.length === 0 && plain.status === 200 ? null
+            : `${again.status} with ${again.body.length} bytes, then ${plain.status} for the plain file`);
   const outside = await Promise.all(['..%2Fvortelix', '../CMakeCache.txt', 'vortelix.wasm.br'].map(n => get(env.base, n, null)));
   check('the server sends nothing from outside the page\'s files',
         outside.every(a => a.status === 404) ? null : `statuses ${outside.map(a => a.status)}`);

@@ -7,7 +7,10 @@
 //     page drew the game's first picture on its canvas (performance.now() in
 //     the page, whose origin is the navigation's start);
 //   - the transfer: the bytes that came over the network for the page and
-//     every file it loaded (headers included), as the browser counts them.
+//     every file it loaded (headers included), as the browser counts them;
+//   - the offline copy: the bytes the service worker fetched once the first
+//     picture was shown, until it controlled the page (headers included, as
+//     the browser driver counts them).
 //
 //   node page_bench.js SOURCE_DIR PAGE_DIR CHROMIUM [RUNS]
 'use strict';
@@ -28,10 +31,14 @@ async function main() {
   const server = await serve(sourceDir, pageDir);
   const browser = await chromium.launch({executablePath: chromiumPath, headless: true,
                                          args: ['--disable-gpu', '--no-first-run', '--disable-background-networking']});
-  const first = [], sent = [], files = [];
+  const first = [], sent = [], files = [], copied = [];
   try {
     for (let i = 0; i < kRuns; ++i) {
       const context = await browser.newContext({viewport: {width: 1280, height: 720}});
+      const worker = [];
+      context.on('requestfinished', request => {
+        if (request.serviceWorker()) worker.push(request.sizes().then(s => s.responseBodySize + s.responseHeadersSize));
+      });
       const tab = await context.newPage();
       await tab.goto(`${server.base}/vortelix.html`);
       await tab.waitForFunction(() => window.Module && Module.vortelix && Module.vortelix.firstPictureMs() > 0,
@@ -44,6 +51,8 @@ async function main() {
       first.push(figures.first);
       sent.push(figures.sent);
       files.push(figures.files);
+      while (!await tab.evaluate(() => !!navigator.serviceWorker.controller)) await tab.waitForTimeout(20);
+      copied.push((await Promise.all(worker)).reduce((sum, n) => sum + n, 0));
       await context.close();
     }
   } finally {
@@ -55,6 +64,8 @@ async function main() {
               `(${Math.min(...first).toFixed(1)} to ${Math.max(...first).toFixed(1)})`);
   console.log(`  transferred: median ${(median(sent) / 1024).toFixed(1)} KB in ${median(files)} files ` +
               `(${(Math.min(...sent) / 1024).toFixed(1)} to ${(Math.max(...sent) / 1024).toFixed(1)})`);
+  console.log(`  then the offline copy: median ${(median(copied) / 1024).toFixed(1)} KB ` +
+              `(${(Math.min(...copied) / 1024).toFixed(1)} to ${(Math.max(...copied) / 1024).toFixed(1)})`);
 }
 
 main().catch(error => {

@@ -52,14 +52,25 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
                 sent, encoding = path + suffix, coding
                 break
         f = open(sent, "rb")
+        info = os.fstat(f.fileno())
+        tag = f'"{info.st_mtime_ns:x}-{info.st_size:x}-{encoding or "identity"}"'
+        # Checked again on every load, cheaply when unchanged; the service
+        # worker keeps the page for offline play.
+        if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            f.close()
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Cache-Control", "no-cache")
+            self.end_headers()
+            return None
         self.send_response(200)
         self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("Content-Length", str(info.st_size))
         if encoding:
             self.send_header("Content-Encoding", encoding)
+        self.send_header("ETag", tag)
         self.send_header("Vary", "Accept-Encoding")
-        # Checked again on every load; the service worker keeps the page for
-        # offline play.
         self.send_header("Cache-Control", "no-cache")
         self.end_headers()
         return f
