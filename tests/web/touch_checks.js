@@ -226,22 +226,41 @@ async function landscape(env) {
 }
 
 async function portrait(env) {
-  const kGo = kMenu + 260, kDrag = kGo + 40, kMoved = kDrag + 20;
-  const holds = [kMenu, kMenu + 1, kGo, kDrag, kDrag + 1, kMoved];
+  const kGo = kMenu + 360, kDrag = kGo + 40, kMoved = kDrag + 20, kLetGo = kMoved + 400, kKept = kLetGo + 20;
+  const holds = [kGo, kDrag, kDrag + 1, kMoved, kLetGo, kKept];
+  for (const r of [0, 10, 20, 40, 60, 80, 90, 100]) holds.push(kMenu + r, kMenu + r + 1);
+  holds.sort((a, b) => a - b);
   const {context, page, touch} = await openTab(env, {width: 390, height: 844}, holds);
   try {
     await page.at(kMenu);
     await checkLayout('portrait', touch, false);
-    await touch.tap(kMenu);
+    const lines = await stickyGame(touch);
     await touch.tap(kGo);
+    lines.push(`${kGo} button left down`, `${kGo + 4} button left up`);
     const [mx, my] = await touch.drag(kDrag, 32, 0);
+    lines.push(`${kDrag} mouse ${mx} ${my}`);
     await page.at(kMoved);
     const moved = await page.picture();
     await page.page.screenshot({path: path.join(env.workDir, 'phone-portrait.png')});
-    const taps = [`${kMenu} button left down`, `${kMenu + 4} button left up`, `${kGo} button left down`,
-                  `${kGo + 4} button left up`];
-    const shot = await shotFor(env, 'touch-portrait', taps.concat([`${kDrag} mouse ${mx} ${my}`]), [kMoved]);
-    await checkMoved(env, 'portrait', taps, kMoved, moved, shot(kMoved));
+    // A second finger holds the button while the first rests: a ball that
+    // comes down on the paddle meanwhile rides it.
+    const [x, y] = await touch.centre();
+    await touch.send('touchStart', [{x, y, id: 1}]);
+    await touch.send('touchStart', [{x, y, id: 1}, {x: x + 60, y, id: 2}]);
+    await page.go();
+    await page.at(kLetGo);
+    await touch.send('touchEnd', [{x, y, id: 1}]);
+    await touch.send('touchEnd', []);
+    await page.go();
+    await page.at(kKept);
+    const kept = await page.picture();
+    const held = lines.concat([`${kMoved} button left down`, `${kLetGo} button left up`]);
+    const shot = await shotFor(env, 'touch-portrait', held, [kMoved, kKept]);
+    await checkMoved(env, 'portrait', lines.filter(l => parseInt(l, 10) < kDrag), kMoved, moved, shot(kMoved));
+    const free = (await shotFor(env, 'touch-portrait-free', lines, [kKept]))(kKept);
+    const same = difference(kept, shot(kKept));
+    check('portrait: a second finger holds the button, and a stuck ball rides the paddle meanwhile',
+          same || (difference(kept, free) === null ? 'the picture is the one without the second finger' : null));
   } finally {
     await context.close();
   }

@@ -1,7 +1,9 @@
 // Touch screens. A finger on the picture is the mouse, relative as the
 // captured mouse is: its motion moves the mouse by as many page pixels as it
 // crosses on the picture, so a drag across the picture crosses the whole
-// playfield, and a short tap is the left button. The bar beside the picture,
+// playfield, and a short tap is the left button. A second finger down while
+// the first steers holds the left button for as long as it stays (sticky
+// balls ride the paddle while the button is held). The bar beside the picture,
 // shown on touch devices only, holds the keys play needs (Esc, P, S) and a
 // button that brings up the device's own keyboard through a text field,
 // whose typing reaches the game as typed keys.
@@ -16,6 +18,7 @@ mergeInto(LibraryManager.library, {
     kShortestPressMs: 60,
     device: false,
     finger: null,
+    holder: null,
 
     // Touch devices, and any device once it is touched.
     detect: function() {
@@ -75,10 +78,15 @@ mergeInto(LibraryManager.library, {
         document.body.classList.add('touch');
         WebPage.fit();
       }
-      if (WebTouch.finger) return;
-      var t = event.changedTouches[0];
-      WebTouch.finger = {id: t.identifier, x: t.clientX, y: t.clientY, startX: t.clientX, startY: t.clientY,
-                         reach: 0, at: performance.now()};
+      Array.from(event.changedTouches).forEach(function(t) {
+        if (!WebTouch.finger) {
+          WebTouch.finger = {id: t.identifier, x: t.clientX, y: t.clientY, startX: t.clientX, startY: t.clientY,
+                             reach: 0, at: performance.now()};
+        } else if (!WebTouch.holder && WebPage.mouse) {
+          WebTouch.holder = {id: t.identifier, at: performance.now()};
+          _web_pointer_button(1, 1);
+        }
+      });
     },
     onMove: function(event) {
       event.preventDefault();
@@ -93,6 +101,16 @@ mergeInto(LibraryManager.library, {
     },
     onEnd: function(event) {
       event.preventDefault();
+      var h = WebTouch.holder;
+      if (h && Array.from(event.changedTouches).some(function(t) { return t.identifier === h.id; })) {
+        WebTouch.holder = null;
+        var left = WebTouch.kShortestPressMs - (performance.now() - h.at);
+        if (left > 0) {
+          setTimeout(function() { _web_pointer_button(1, 0); }, left);
+        } else {
+          _web_pointer_button(1, 0);
+        }
+      }
       var t = WebTouch.touchOf(event);
       if (!t) return;
       var f = WebTouch.finger;
