@@ -5,11 +5,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/die.h"
 #include "core/strlib.h"
 #include "core/strng.h"
 #include "display/dirty.h"
 #include "display/graphic.h"
-#include "game/die.h"
 #include "game/files.h"
 #include "game/mainmenu.h"
 #include "game/objects.h"
