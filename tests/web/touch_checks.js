@@ -216,7 +216,7 @@ async function landscape(env) {
           difference(readyPicture, shot(kReady)));
     await checkMoved(env, 'landscape', lines.filter(l => parseInt(l, 10) < kDrag), kMoved, movedPicture, shot(kMoved));
     const written = fs.readFileSync(path.join(env.workDir, 'touch-landscape', 'scores.dat'), 'latin1');
-    check('landscape: taps keep the stuck balls going to the end; the name typed is stored',
+    check('landscape: taps carry the game to its end; the name typed is stored',
           saved === written && /^\d{5}\s*w/i.test(saved) ? null
                                                           : `stored ${JSON.stringify(saved)}, the headless game wrote ${JSON.stringify(written)}`);
     check('landscape: the table shown after the name', difference(tablePicture, shot(last)));
