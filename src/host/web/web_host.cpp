@@ -40,7 +40,7 @@ constexpr double kPausePollMs = 50;
 // (a hidden or frozen page gets its timers late, or not at all).
 constexpr int64_t kLongestAbsenceNs = 250 * kNsPerMs;
 // A tap holds the left button down for this many refreshes: long enough for
-// the play loop, which reads the mouse every second refresh at most.
+// the play loop, which reads the mouse at least every second refresh.
 constexpr int kTapRefreshes = 4;
 constexpr int kTextSize = 64;
 constexpr int kMostFramesPerCall = 4096;
