@@ -1,5 +1,6 @@
 #include "host/recording_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
