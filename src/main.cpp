@@ -14,6 +14,7 @@
 #include "host/headless/headless_host.h"
 #include "host/session.h"
 #include "host/settings.h"
+#include "host/usage.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/video.h"
@@ -66,6 +67,7 @@ void open_host(const host::Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (host::answer_help_or_version(argc, argv)) return 0;
   host::Settings settings;
   std::string error;
   if (!host::settings_from_environment(&settings, &error)) return fail(error);
