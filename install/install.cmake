@@ -11,3 +11,10 @@ endforeach()
 # The page names the data folder as the game finds it, from its own folder.
 configure_file(${CMAKE_SOURCE_DIR}/install/vortelix.6.in ${CMAKE_BINARY_DIR}/vortelix.6 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/vortelix.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Software centres list the game by its AppStream entry. Its screenshots
+# must be web addresses: where the project's docs/ folder is published.
+set(VORTELIX_APP_ID "io.github.vortelix.vortelix" CACHE STRING "The AppStream id of the game")
+set(VORTELIX_DOCS_URL "" CACHE STRING "The web address of the project's docs/ folder, for the AppStream screenshots")
+include(${CMAKE_SOURCE_DIR}/install/metainfo.cmake)
+write_metainfo(${CMAKE_BINARY_DIR}/vortelix.metainfo.xml "${VORTELIX_DOCS_URL}")
+install(FILES ${CMAKE_BINARY_DIR}/vortelix.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
