@@ -28,6 +28,7 @@
 #include "host/png.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_diff.h"
+#include "host/sdl/sdl_display_loss.h"
 #include "host/sdl/sdl_gamepads.h"
 #include "host/sdl/sdl_keys.h"
 #include "kit/clock.h"
@@ -102,6 +103,7 @@ bool SdlHost::create(std::string* error) {
     *error = std::string("no display: SDL found only its '") + SDL_GetCurrentVideoDriver() + "' video driver";
     return false;
   }
+  watch_display_connection();
   // SDL would put the window's surface on a GL texture and redraw all of it
   // for every rectangle; X11 takes the rectangles themselves far more cheaply.
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
