@@ -75,6 +75,8 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::play() { SDL_PauseAudioDevice(device_, 0); }
 
+void SdlAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
+
 void SdlAudio::callback(void* self, Uint8* out, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   audio->stream_.render(reinterpret_cast<int16_t*>(out), bytes / int(sizeof(int16_t)), audio->clock_->real_ns());

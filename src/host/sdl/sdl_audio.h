@@ -26,6 +26,9 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   void play();
+  // While the game stands still the device plays nothing and the speaker's
+  // stream does not move on, so that the sound resumes where it stopped.
+  void hold(bool held);
 
  private:
   SdlAudio(kit::Host* clock, int volume_percent) : clock_(clock), stream_(volume_percent) {}
