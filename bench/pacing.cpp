@@ -101,11 +101,11 @@ int main(int argc, char** argv) {
   host::SdlHost* host = window.get();
   // The session's reset is behind us, so the listeners stay; the host's
   // own comes between these two.
-  kit::add_refresh_listener([&stamps, host](int64_t refresh) {
+  auto stamping = kit::add_refresh_listener([&stamps, host](int64_t refresh) {
     stamps.push_back({refresh, host->real_ns(), 0});
   });
   window->start();
-  kit::add_refresh_listener([&stamps, host, last](int64_t refresh) {
+  auto timing = kit::add_refresh_listener([&stamps, host, last](int64_t refresh) {
     stamps.back().shown_ns = host->real_ns();
     if (refresh >= last) kit::request_quit();
   });

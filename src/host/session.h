@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/settings.h"
+#include "kit/clock.h"
 
 namespace host {
 
@@ -29,13 +31,16 @@ class Session {
   // it itself.
   bool seed_given() const { return seed_given_; }
   // Closes the frames log and finishes the WAV file; the destructor does it
-  // too. The frames log is written line by line, so nothing is lost when the
-  // program ends through std::exit.
-  void finish();
+  // too. False, with a message for each file in `failures`, when one of
+  // them could not be written whole. The frames log is written line by line,
+  // so nothing is lost when the program ends through std::exit.
+  bool finish(std::vector<std::string>* failures);
 
  private:
   std::shared_ptr<FrameLog> frames_;
   std::shared_ptr<ScriptPlayer> player_;
+  // After what they call, so that they go first.
+  kit::RefreshHandle playing_, logging_;
   bool seed_given_ = false;
   bool recording_ = false;
 };

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/settings.h"
-#include "host/sdl/sdl_geometry.h"
+#include "host/geometry.h"
 
 namespace host {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/host.h"
@@ -40,12 +42,13 @@ class ClockTest : public ::testing::Test {
 
   // Every refresh announced, with the time seen while it was announced.
   void record_refreshes() {
-    kit::add_refresh_listener([this](int64_t refresh) {
+    recording_ = kit::add_refresh_listener([this](int64_t refresh) {
       refreshes.push_back(refresh);
       times.push_back(kit::now_ns());
     });
   }
 
+  kit::RefreshHandle recording_;
   std::vector<int64_t> refreshes;
   std::vector<int64_t> times;
 };
@@ -169,6 +172,28 @@ TEST_F(ClockTest, ClockGoesBackToZeroAtMidnight) {
   EXPECT_EQ(fg_getclock(), 5);
 }
 
+// Measured from the clock's reading at the start of a wait.
+TEST_F(ClockTest, TicksSinceCountOnPastMidnight) {
+  struct Case {
+    long start;
+    int wait;
+    long since;
+  };
+  const Case cases[] = {
+      {1000, 76, 76},
+      {kit::kTicksPerDay - 30, 76, 76},
+      {kit::kTicksPerDay - 1, 1, 1},
+      {kit::kTicksPerDay - 500, 1141, 1141},
+      {5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    kit::reset();
+    kit::set_clock_start(c.start);
+    fg_waitfor(c.wait);
+    EXPECT_EQ(kit::ticks_since(c.start), c.since) << c.start;
+  }
+}
+
 TEST_F(ClockTest, WaitForTicksLastsExactlyThatManyTicks) {
   for (int ticks : {1, 5, 18, 95, 1140}) {
     kit::reset();
@@ -198,7 +223,7 @@ TEST_F(ClockTest, QuitRequestEndsTheNextWaitAndPoll) {
 }
 
 TEST_F(ClockTest, QuitDuringALongWaitStopsItAtThatRefresh) {
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto quitting = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 7) kit::request_quit();
   });
   record_refreshes();
@@ -208,7 +233,7 @@ TEST_F(ClockTest, QuitDuringALongWaitStopsItAtThatRefresh) {
 }
 
 TEST_F(ClockTest, ListenersSeeTimeStandStillWhenTheyPoll) {
-  kit::add_refresh_listener([](int64_t) {
+  auto polling = kit::add_refresh_listener([](int64_t) {
     unsigned char key = 0;
     unsigned char aux = 0;
     fg_intkey(&key, &aux);
@@ -219,6 +244,42 @@ TEST_F(ClockTest, ListenersSeeTimeStandStillWhenTheyPoll) {
   EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2, 3}));
   EXPECT_EQ(times, (std::vector<int64_t>{kit::refresh_start_ns(0), kit::refresh_start_ns(1), kit::refresh_start_ns(2),
                                          kit::refresh_start_ns(3)}));
+}
+
+TEST_F(ClockTest, AListenerIsHeardUntilItsHandleGoes) {
+  std::vector<int64_t> heard;
+  {
+    auto listening = kit::add_refresh_listener([&heard](int64_t refresh) { heard.push_back(refresh); });
+    kit::RefreshHandle moved = std::move(listening);
+    kit::wait_until_ns(kit::refresh_start_ns(2));
+  }
+  kit::wait_until_ns(kit::refresh_start_ns(4));
+  EXPECT_EQ(heard, (std::vector<int64_t>{0, 1, 2}));
+}
+
+// The listener after the one removed still runs at that refresh, and the
+// removed one's captures live until it returns (ASan sees it otherwise).
+TEST_F(ClockTest, AListenerRemovedWhileListenersRunIsNotCalledAgain) {
+  std::vector<std::string> heard;
+  kit::RefreshHandle first;
+  first = kit::add_refresh_listener([&heard, &first, name = std::string("first")](int64_t refresh) {
+    if (refresh == 1) first.reset();
+    heard.push_back(name + std::to_string(refresh));
+  });
+  auto second = kit::add_refresh_listener([&](int64_t refresh) { heard.push_back("second" + std::to_string(refresh)); });
+  kit::wait_until_ns(kit::refresh_start_ns(2));
+  EXPECT_EQ(heard, (std::vector<std::string>{"first0", "second0", "first1", "second1", "second2"}));
+}
+
+TEST_F(ClockTest, AHandleFromBeforeAResetLeavesNewerListenersAlone) {
+  auto old = std::make_unique<kit::RefreshHandle>(kit::add_refresh_listener([](int64_t) { FAIL(); }));
+  kit::reset();
+  kit::set_adapter(kit::Adapter::vga);
+  int heard = 0;
+  auto listening = kit::add_refresh_listener([&heard](int64_t) { ++heard; });
+  old.reset();
+  kit::wait_until_ns(kit::refresh_start_ns(1));
+  EXPECT_EQ(heard, 2);
 }
 
 TEST_F(ClockTest, SameCallsGiveSameTimes) {
