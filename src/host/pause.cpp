@@ -15,7 +15,11 @@ PauseState next_pause_state(PauseState state, PauseEvent event) {
     case PauseEvent::focus_lost:
       state.focused = false;
       return freeze(state);
-    case PauseEvent::focus_gained: state.focused = true; return state;
+    // A window with the focus is shown, whether or not it was told so.
+    case PauseEvent::focus_gained:
+      state.focused = true;
+      state.minimised = false;
+      return state;
     case PauseEvent::minimised:
       state.minimised = true;
       return freeze(state);

@@ -90,6 +90,17 @@ TEST(Startup, HelpAndVersionAreAnsweredWithStatus0) {
   }
 }
 
+// The host's reason comes first, then the game ends as it does without an adaptor.
+TEST(Startup, WithoutADisplayTheWindowSaysWhatToSetAndTheGameEndsWithStatus10) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::run(dir, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.err,
+            "vortelix: no window: no display: set DISPLAY or WAYLAND_DISPLAY, or use VORTELIX_DISPLAY=headless\n");
+  EXPECT_EQ(r.out, "You do not have the required graphic adaptor for this program.\n\n");
+}
+
 TEST(Startup, WithoutAnAdaptorEndsWithTheAdaptorMessage) {
   TempDir dir;
   e2e::copy_data(dir);

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"restored but not yet told to go on", true, {E::minimised, E::restored}, true},
                       Case{"restored, then go on", true, {E::minimised, E::restored, E::go_on}, false},
                       Case{"minimised windows get no input", true, {E::minimised, E::go_on}, true},
+                      Case{"focus back means shown again", true, {E::minimised, E::focus_gained, E::go_on}, false},
                       Case{"the mouse let go in play", true, {E::mouse_released_in_play}, true},
                       Case{"and the word to go on", true, {E::mouse_released_in_play, E::go_on}, false},
                       Case{"go on while running changes nothing", true, {E::go_on}, false},
