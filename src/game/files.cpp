@@ -35,10 +35,12 @@ Folders folders_of(const FileSearch& search) {
   return folders;
 }
 
-// A file found nowhere keeps its bare name, so that opening it fails, and is
-// reported, as it always was.
+// Whatever bears the name in the current directory is the one opened, as it
+// always was, even when it is no file that can be read. A file found nowhere
+// keeps its bare name, so that opening it fails, and is reported.
 std::string data_file(const char* name, const Folders& folders) {
-  if (is_file(name)) return name;
+  std::error_code ignored;
+  if (fs::exists(fs::symlink_status(name, ignored))) return name;
   for (const fs::path& folder : {folders.executable, folders.installed}) {
     if (folder.empty()) continue;
     const fs::path there = folder / name;

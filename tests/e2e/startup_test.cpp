@@ -53,9 +53,7 @@ TEST_P(DataFileIsAFolder, EndsLikeAMissingOne) {
   TempDir dir;
   e2e::copy_data(dir, {GetParam()});
   e2e::fs::create_directory(dir.file(GetParam()));
-  e2e::write_file(dir.file("script.txt"), "200 quit\n");
-  const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt")}, {},
-                                 nullptr, e2e::lone_copy_of_game(dir));
+  const e2e::Result r = e2e::play(dir, "200 quit\n", 1);
   EXPECT_EQ(r.status, 10);
   EXPECT_EQ(r.out, std::string("Can't open ") + GetParam() + " file.\n\n");
 }

@@ -60,7 +60,8 @@ class Window : public ::testing::Test {
   std::string frames() const { return dir_.file("frames.txt"); }
 
   // Runs the game in a window until `play` returns, then ends it as a
-  // signal would; `play` gets the game's window.
+  // signal would; `play` gets the game's window. `env` comes first, so that
+  // it overrides the settings that follow.
   e2e::Result run_window(const std::function<void(const std::string& window)>& play,
                          std::vector<std::string> env = {}) {
     for (const std::string& e : x_->environment()) env.push_back(e);
@@ -268,6 +269,16 @@ TEST_F(Window, RemembersItsSizePlaceAndFullscreenForTheNextRun) {
 
   run_window([&](const std::string& window) { fullscreen = settled_geometry(*x_, window); });
   EXPECT_EQ(fullscreen, "0 0 1024 768");
+}
+
+// A sound device that cannot be opened: ALSA would explain each step.
+TEST_F(Window, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
+  bool shown = false;
+  const e2e::Result r = run_window([&](const std::string&) { shown = true; },
+                                   {"VORTELIX_AUDIO=on", "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "vortelix: no sound device: playing without sound\n");
 }
 
 }  // namespace

@@ -138,6 +138,17 @@ TEST_F(FilesTest, AnotherLayoutIsFollowedByItsRelativePath) {
   EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
 }
 
+// A folder or a pipe by the name is opened and fails, or waits, as it
+// always did; the copy beside the game does not stand in for it.
+TEST_F(FilesTest, WhateverBearsTheNameInTheCurrentDirectoryIsTheOneOpened) {
+  fs::create_directory(work() / "brick1.dat");
+  fs::create_symlink(work() / "nowhere", work() / "brick2.dat");
+  run_from_build_folder();
+  EXPECT_STREQ(file_path("brick1.dat"), "brick1.dat");
+  EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
+  EXPECT_EQ(file_path("brick4.dat"), (build() / "brick4.dat").string());
+}
+
 TEST_F(FilesTest, AnUnknownExecutableKeepsToTheCurrentDirectory) {
   search_.executable.clear();
   locate_files(search_);

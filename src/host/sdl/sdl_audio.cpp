@@ -77,6 +77,8 @@ void SdlAudio::play() { SDL_PauseAudioDevice(device_, 0); }
 
 void SdlAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
 
+bool SdlAudio::playing() const { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING; }
+
 void SdlAudio::callback(void* self, Uint8* out, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   audio->stream_.render(reinterpret_cast<int16_t*>(out), bytes / int(sizeof(int16_t)), audio->clock_->real_ns());

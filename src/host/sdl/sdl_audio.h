@@ -29,6 +29,8 @@ class SdlAudio {
   // While the game stands still the device plays nothing and the speaker's
   // stream does not move on, so that the sound resumes where it stopped.
   void hold(bool held);
+  // The device is playing: started and not held.
+  bool playing() const;
 
  private:
   SdlAudio(kit::Host* clock, int volume_percent) : clock_(clock), stream_(volume_percent) {}

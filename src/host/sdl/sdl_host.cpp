@@ -236,6 +236,8 @@ bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WIND
 
 bool SdlHost::mouse_captured() const { return mouse_->captured(); }
 
+bool SdlHost::sound_playing() const { return audio_ && audio_->playing(); }
+
 int64_t SdlHost::presents() const { return presenter_->presents(); }
 
 void SdlHost::on_refresh() {

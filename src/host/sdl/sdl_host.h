@@ -89,6 +89,8 @@ class SdlHost : public kit::Host {
   bool fullscreen() const;
   // False when sound is off or no sound device could be opened.
   bool has_audio() const { return audio_ != nullptr; }
+  // The sound device plays: there is one, and the game does not stand still.
+  bool sound_playing() const;
   bool mouse_captured() const;
   // Gamepads connected now.
   int gamepads() const;

@@ -105,6 +105,21 @@ TEST_F(SdlPauseTest, TheWindowShowsThePictureDimmedWithTheNoticeAndThenThePageAg
   EXPECT_EQ(window_pixel(host_->window(), 176, 346), 0xFFFFFFu);
 }
 
+TEST_F(SdlPauseTest, TheSoundIsHeldWhileTheGameStandsStill) {
+  SdlOptions options{Scale::integer, true, true};
+  options.focus_pause = true;
+  open_host(options);
+  ASSERT_TRUE(host_->has_audio());
+  EXPECT_TRUE(host_->sound_playing());
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(host_->sound_playing());
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_FALSE(host_->sound_playing());
+  click(true);
+  EXPECT_TRUE(host_->sound_playing());
+  click(false);
+}
+
 TEST(SdlPauseOff, FocusLostDoesNotStopTheClock) {
   use_offscreen_drivers();
   kit::reset();
