@@ -278,7 +278,10 @@ TEST_F(Window, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
                                    {"VORTELIX_AUDIO=on", "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});
   EXPECT_TRUE(shown);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "vortelix: no sound device: playing without sound\n");
+  // A sanitizer's report may follow; nothing of ALSA's may.
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "vortelix: no sound device: playing without sound\n");
+  EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("sound device", r.err.find('\n')), std::string::npos) << r.err;
 }
 
 }  // namespace

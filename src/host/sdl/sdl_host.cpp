@@ -423,8 +423,12 @@ void SdlHost::handle_text(const char* text) {
   }
 }
 
+// The switch waits on the window manager; that time is not the game's, or
+// the ball would move on unseen meanwhile.
 void SdlHost::toggle_fullscreen() {
+  const int64_t before = steady_ns();
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!pause_.frozen) clock_offset_ns_.store(clock_offset_ns_.load() + steady_ns() - before);
   presenter_->invalidate();
 }
 
