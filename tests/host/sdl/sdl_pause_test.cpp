@@ -2,11 +2,15 @@
 // the game is told, and what the window shows meanwhile.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "host/sdl/sdl_host.h"
 #include "kit/clock.h"
@@ -103,6 +107,42 @@ TEST_F(SdlPauseTest, TheWindowShowsThePictureDimmedWithTheNoticeAndThenThePageAg
   key(SDL_KEYUP, SDL_SCANCODE_SPACE);
   EXPECT_EQ(window_pixel(host_->window(), 480, 280), 0xFFFFFFu);
   EXPECT_EQ(window_pixel(host_->window(), 176, 346), 0xFFFFFFu);
+}
+
+// The shots are of the page: a shot taken while the game stands still shows
+// it as it stands, without the dimming or the notice.
+TEST_F(SdlPauseTest, AShotTakenMeanwhileHoldsNoNotice) {
+  char pattern[] = "/tmp/sdl_pause_shots_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  SdlOptions options{Scale::integer, false, true, folder};
+  options.focus_pause = true;
+  open_host(options);
+  fg_setmode(19);
+  fg_setcolor(15);
+  fg_rect(0, 319, 0, 199);
+  kit::wait_ns(50'000'000);
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+  key(SDL_KEYUP, SDL_SCANCODE_F12);
+  EXPECT_TRUE(host_->frozen()) << "F12 is the host's: it does not go on";
+  int shots = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, entry.path().c_str()), 0);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
+    if (image.width != 320) continue;
+    ++shots;
+    for (const auto& [x, y] : {std::pair{160, 60}, std::pair{8, 93}, std::pair{160, 92}, std::pair{64, 99}}) {
+      EXPECT_EQ(rgb[(y * 320 + x) * 3], 255) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(shots, 1);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SdlPauseTest, TheSoundIsHeldWhileTheGameStandsStill) {
