@@ -48,6 +48,10 @@ class SpeakerStream {
   static constexpr int kSampleRate = 48000;
   static constexpr int64_t kLatencyNs = 50'000'000;
 
+  // A gain on the finished, band-limited samples, in percent of the full
+  // level (0 to 100), so that a quieter speaker keeps its character.
+  explicit SpeakerStream(int volume_percent = 100);
+
   // Fills out[0..frames). now_ns is the emulated time of this call; a
   // realtime host, whose emulated time keeps pace with its real clock,
   // passes kit::emulated_ns_at_real of its real clock (Host::real_ns, read
@@ -55,6 +59,7 @@ class SpeakerStream {
   void render(int16_t* out, int frames, int64_t now_ns);
 
  private:
+  int volume_percent_;
   int64_t next_sample_ = 0;
   bool started_ = false;
 };
