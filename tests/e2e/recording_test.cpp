@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -13,21 +14,15 @@
 #include <thread>
 
 #include "e2e.h"
-#include "xserver.h"
+#include "xsession.h"
 
 namespace {
 
 using e2e::TempDir;
-using Clock = std::chrono::steady_clock;
+using e2e::wait_for;
 
-bool wait_for(const std::function<bool()>& state, int ms = 30000) {
-  const auto give_up = Clock::now() + std::chrono::milliseconds(ms);
-  while (!state()) {
-    if (Clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+// Long enough for a life to be lost on a busy machine.
+constexpr std::chrono::seconds kStep(30);
 
 size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -68,17 +63,18 @@ e2e::Result play_back(const TempDir& dir, const std::string& recording) {
 // entered; back at the menu the program is ended as a desktop would end it.
 // Each step waits for the game to reach the state it answers; an answer the
 // game was not yet listening for (a tune plays first) is given again.
-void play_by_hand(const TempDir& dir, e2e::Player& player, pid_t game, std::string* failed) {
+void play_by_hand(const TempDir& dir, e2e::XSession& x, const std::function<bool()>& find_window, pid_t game,
+                  std::string* failed) {
   const std::string frames_path = dir.file("frames1");
   auto trace = [&] { return e2e::read_file(dir.file("trace1")); };
   auto step = [&](const char* what, const std::function<bool()>& state) {
-    if (failed->empty() && !wait_for(state)) *failed = what;
+    if (failed->empty() && !wait_for(state, kStep)) *failed = what;
     return failed->empty();
   };
   auto answer = [&](const char* what, const std::function<void()>& give, const std::function<bool()>& taken) {
     for (int tries = 0; tries < 40 && failed->empty(); ++tries) {
       give();
-      if (wait_for(taken, 1000)) return true;
+      if (wait_for(taken, std::chrono::seconds(1))) return true;
     }
     if (failed->empty()) *failed = what;
     return false;
@@ -93,33 +89,31 @@ void play_by_hand(const TempDir& dir, e2e::Player& player, pid_t game, std::stri
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return trace() == before;
   };
-  if (!player.find_window()) *failed = "the window never showed";
+  if (!find_window()) *failed = "the window never showed";
   if (!step("the menu", [&] { return trace().find("# mode") != std::string::npos; })) return;
-  player.move(0, 12);
-  player.move(0, -12);
-  if (!answer("New Game", [&] { player.key("Return"); }, [&] { return count_of(trace(), "# wall") == 1; })) return;
-  player.move(25, 4);
-  if (!answer("play", [&] { player.click(); }, grows())) return;
-  player.move(8, 0);
-  player.move(-8, 0);
-  if (!answer("the pause", [&] { player.key("p"); }, still)) return;
-  if (!answer("the pause's end", [&] { player.key("space"); }, grows())) return;
+  if (!answer("New Game", [&] { x.press("Return"); }, [&] { return count_of(trace(), "# wall") == 1; })) return;
+  x.move_by(25, 4);
+  if (!answer("play", [&] { x.click(); }, grows())) return;
+  x.move_by(8, 0);
+  x.move_by(-8, 0);
+  if (!answer("the pause", [&] { x.press("p"); }, still)) return;
+  if (!answer("the pause's end", [&] { x.press("space"); }, grows())) return;
   for (size_t life = 1; life <= 2; ++life) {
     if (!step("a lost life", [&] { return count_of(trace(), "# life-lost") == life; })) return;
     if (!step("the next READY box", [&] { return count_of(trace(), "# wall") == life + 1; })) return;
-    if (!answer("play again", [&] { player.key(life == 1 ? "Up" : "Left"); }, grows())) return;
+    if (!answer("play again", [&] { x.press(life == 1 ? "Up" : "Left"); }, grows())) return;
   }
   if (!step("the game's end", [&] { return trace().find("# game-over") != std::string::npos; })) return;
   // "Game Over" stands for 95 clock ticks (365 refreshes), then the name is
   // asked for.
   const long over_at = last_change(frames_path);
   if (!step("the name box", [&] { return last_change(frames_path) > over_at + 300; })) return;
-  player.type("ace");
-  player.key("Return");
+  x.type("ace");
+  x.press("Return");
   if (!step("the table saved",
             [&] { return e2e::read_file(dir.file("scores.dat")).find("ace") != std::string::npos; }))
     return;
-  if (!answer("the menu again", [&] { player.key("Return"); },
+  if (!answer("the menu again", [&] { x.press("Return"); },
               [&] { return trace().find("# end") != std::string::npos; }))
     return;
   const long menu_at = last_change(frames_path);
@@ -127,31 +121,38 @@ void play_by_hand(const TempDir& dir, e2e::Player& player, pid_t game, std::stri
   kill(game, SIGTERM);
 }
 
-// The window on a private X server with a window manager, and a scratch
-// folder with the data files.
+// The window on a desktop of the test's own, and a scratch folder with the
+// data files.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef VORTELIX_HAVE_SDL
     GTEST_SKIP() << "this build has no window";
 #endif
-    if (x_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    wm_ = std::make_unique<e2e::WindowManager>(x_.display());
-    ASSERT_TRUE(wm_->ready()) << "openbox did not start";
     e2e::copy_data(dir_);
+    std::filesystem::create_directories(dir_.file("home/config"));
+    x_ = std::make_unique<e2e::XSession>(dir_.file("home"));
+    ASSERT_TRUE(x_->ready()) << "Xvfb, openbox and xprop are needed (scripts/deps installs them)";
   }
 
   // A window run's environment with `setting`, its outputs tagged `tag`.
   std::vector<std::string> window_env(const std::string& setting, const std::string& tag) {
-    std::vector<std::string> env = {"DISPLAY=" + x_.display(), "VORTELIX_DISPLAY=window", "VORTELIX_AUDIO=off",
-                                    setting};
+    std::vector<std::string> env = x_->environment();
+    env.push_back("VORTELIX_DISPLAY=window");
+    env.push_back("VORTELIX_AUDIO=off");
+    env.push_back(setting);
     for (const std::string& o : outputs(dir_, tag)) env.push_back(o);
     return env;
   }
 
-  e2e::XServer x_;
-  std::unique_ptr<e2e::WindowManager> wm_;
+  // Waits for the game's window and gives it the focus.
+  bool find_window() {
+    std::string window;
+    return e2e::wait_for([&] { return !(window = x_->window_named("VORTELIX")).empty(); }) && x_->activate(window);
+  }
+
   TempDir dir_;
+  std::unique_ptr<e2e::XSession> x_;
 };
 
 class WindowRecording : public WindowTest {};
@@ -163,10 +164,10 @@ TEST_F(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
   // lives go quickly; the clock's start is the time of day.
   std::vector<std::string> env = window_env("VORTELIX_RECORD=" + dir_.file("game.rec"), "1");
   env.push_back("VORTELIX_SEED=5");
-  e2e::Player player(x_.display());
   std::string failed;
-  const e2e::Result recorded =
-      e2e::run(dir_, env, {"-vga"}, [&](pid_t game) { play_by_hand(dir_, player, game, &failed); });
+  const e2e::Result recorded = e2e::run(dir_, env, {"-vga"}, [&](pid_t game) {
+    play_by_hand(dir_, *x_, [this] { return find_window(); }, game, &failed);
+  });
   ASSERT_EQ(failed, "") << "the game never reached " << failed << "\n" << recorded.err;
   ASSERT_EQ(recorded.status, 0) << recorded.err;
 
@@ -196,14 +197,14 @@ TEST_F(WindowRecording, PlaysBackHeadlessToTheSameTraceFramesAndSound) {
 // line, and that much plays back as it was played.
 TEST_F(WindowRecording, AKilledRunLeavesARecordingThatPlaysBackAsFarAsItGoes) {
   const std::vector<std::string> env = window_env("VORTELIX_RECORD=" + dir_.file("game.rec"), "1");
-  e2e::Player player(x_.display());
   bool played = false;
   e2e::run(dir_, env, {}, [&](pid_t game) {
     auto trace = [&] { return e2e::read_file(dir_.file("trace1")); };
-    played = player.find_window() && wait_for([&] { return trace().find("# mode") != std::string::npos; });
-    player.key("Return");
-    player.move(10, 0);
-    played = played && wait_for([&] { return count_of(e2e::read_file(dir_.file("game.rec")), " check ") >= 4; });
+    played = find_window() && wait_for([&] { return trace().find("# mode") != std::string::npos; }, kStep);
+    x_->press("Return");
+    x_->move_by(10, 0);
+    auto checks = [&] { return count_of(e2e::read_file(dir_.file("game.rec")), " check "); };
+    played = played && wait_for([&] { return checks() >= 4; }, kStep);
     kill(game, SIGKILL);
   });
   ASSERT_TRUE(played);
@@ -332,10 +333,9 @@ class WindowPlayback : public WindowTest {
   }
 
   // Watches the recording in the window while `meddle` gives live input.
-  e2e::Result watch(const std::function<void(e2e::Player&, pid_t)>& meddle) {
-    e2e::Player player(x_.display());
-    return e2e::run(dir_, window_env("VORTELIX_SCRIPT=" + dir_.file("game.rec"), "2"), {}, [&](pid_t game) {
-      if (player.find_window()) meddle(player, game);
+  e2e::Result watch(const std::function<void()>& meddle) {
+    return e2e::run(dir_, window_env("VORTELIX_SCRIPT=" + dir_.file("game.rec"), "2"), {}, [&](pid_t) {
+      if (find_window()) meddle();
     });
   }
 
@@ -343,13 +343,13 @@ class WindowPlayback : public WindowTest {
 };
 
 TEST_F(WindowPlayback, PlaysTheRecordingWhateverThePlayerDoes) {
-  const e2e::Result r = watch([&](e2e::Player& player, pid_t) {
+  const e2e::Result r = watch([&] {
     wait_for([&] { return trace("2").find("\n1 ") != std::string::npos; });
-    player.key("Left");
-    player.click();
-    player.move(-30, 0);
-    player.key("p");
-    player.click(3);
+    x_->press("Left");
+    x_->click();
+    x_->move_by(-30, 0);
+    x_->press("p");
+    x_->click(3);
   });
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(trace("1") == trace("2")) << "the live input changed the game";
@@ -357,9 +357,9 @@ TEST_F(WindowPlayback, PlaysTheRecordingWhateverThePlayerDoes) {
 }
 
 TEST_F(WindowPlayback, EscapeEndsIt) {
-  const e2e::Result r = watch([&](e2e::Player& player, pid_t) {
+  const e2e::Result r = watch([&] {
     wait_for([&] { return trace("2").find("# wall") != std::string::npos; });
-    player.key("Escape");
+    x_->press("Escape");
   });
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string watched = trace("2");

@@ -131,10 +131,20 @@ class XSession {
     click();
     return true;
   }
-  void click() {
-    output_of({"xdotool", "mousedown", "1"});
+  // A click of `button` (1 left, 3 right) held for a human length.
+  void click(int button = 1) {
+    const std::string b = std::to_string(button);
+    output_of({"xdotool", "mousedown", b});
     std::this_thread::sleep_for(kKeyHeld);
-    output_of({"xdotool", "mouseup", "1"});
+    output_of({"xdotool", "mouseup", b});
+  }
+  // The pointer moved by (dx, dy) screen pixels, as a mouse moves it.
+  void move_by(int dx, int dy) {
+    output_of({"xdotool", "mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
+  }
+  // Each character pressed as its own key.
+  void type(const std::string& text) {
+    for (char c : text) press(std::string(1, c));
   }
 
  private:
