@@ -52,6 +52,7 @@ class Writer {
   std::string target_;  // the file itself, links followed
   State state_ = State::refused;
   int fd_ = -1;
+  bool locked_ = false;
   // Of the file as it was opened, for the one that replaces it.
   mode_t mode_ = 0;
   uid_t owner_ = 0;

@@ -122,6 +122,10 @@ class Scratch {
     chmod(path(rel).c_str(), 0664);
   }
   void mode(const std::string& rel, mode_t mode) { chmod(path(rel).c_str(), mode); }
+  void age(const std::string& rel, int seconds) {
+    const timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    utimensat(AT_FDCWD, path(rel).c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
 
   // Every entry but the two folders themselves, one a line, in name order;
   // the process id `pid` in a name reads PID.
@@ -388,6 +392,21 @@ const Case kCases[] = {
          symlink("../other/victim", name.c_str());
        }
      }},
+    // New files of copies killed while they saved. Only a file of a copy that
+    // is gone, written long ago, is left over; process 999999999 never runs.
+    {"NewFilesLeftByKilledCopiesAreRemoved",
+     [](Scratch& s) {
+       s.file("play/scores.dat", kOld, 0644);
+       for (const char* left : {"play/scores.dat.999999999-0.tmp", "play/scores.dat.999999999-1.tmp",
+                                "play/scores.dat.1-0.tmp", "play/scores.dat.999999999-x.tmp"}) {
+         s.file(left, kOld, 0644);
+         s.age(left, 3600);
+       }
+       s.file("play/scores.dat.999999999-2.tmp", kOld, 0644);
+     },
+     1, 1, "old+Winner",
+     "play/scores.dat 644 player old+Winner\nplay/scores.dat.1-0.tmp 644 player old\n"
+     "play/scores.dat.999999999-2.tmp 644 player old\nplay/scores.dat.999999999-x.tmp 644 player old\n"},
     {"TwoCopiesSavingAtOnceKeepBothScores", [](Scratch& s) { s.file("play/scores.dat", kOld, 0644); }, 1, 1,
      "old+Ann+Bea", "play/scores.dat 644 player old+Ann+Bea\n", {{500, "Ann"}, {450, "Bea"}}},
 };
