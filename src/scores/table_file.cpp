@@ -189,6 +189,7 @@ Writer::Writer(const char* path) : target_(followed(path)) {
       mode_ = opened.st_mode & 0777;
       owner_ = opened.st_uid;
       group_ = opened.st_gid;
+      links_ = opened.st_nlink;
       return;
     }
     close(fd_);
@@ -213,8 +214,10 @@ bool Writer::replace(const std::string& bytes) {
   if (state_ == State::missing) return write_new_file(bytes) == Outcome::written;
   if (locked_) remove_leftovers(target_);
   // A file of another user's, such as a table shared by a group, is never
-  // replaced by one of ours: it keeps its owner.
-  if (owner_ != geteuid()) return replace_in_place(bytes);
+  // replaced by one of ours: it keeps its owner. Nor is a file with more
+  // than one name: the new file would take the place of this name only, and
+  // the others would keep the old table.
+  if (owner_ != geteuid() || links_ > 1) return replace_in_place(bytes);
   const Outcome outcome = write_new_file(bytes);
   return outcome == Outcome::written || (outcome == Outcome::inPlace && replace_in_place(bytes));
 }

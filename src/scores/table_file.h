@@ -57,6 +57,7 @@ class Writer {
   mode_t mode_ = 0;
   uid_t owner_ = 0;
   gid_t group_ = 0;
+  nlink_t links_ = 1;
 };
 
 }  // namespace table_file

@@ -111,6 +111,7 @@ class Scratch {
     symlink(to.c_str(), path(rel).c_str());
     if (player_.separate) lchown(path(rel).c_str(), player_.uid, player_.gid);
   }
+  void hard_link(const std::string& rel, const std::string& to) { ::link(path(to).c_str(), path(rel).c_str()); }
   void fifo(const std::string& rel) {
     mkfifo(path(rel).c_str(), 0600);
     finish(rel, 0644, true);
@@ -359,6 +360,12 @@ const Case kCases[] = {
        s.link("play/scores.dat", "../other/scores.dat");
      },
      1, 1, "old+Winner", "other/scores.dat 644 player old+Winner\nplay/scores.dat -> ../other/scores.dat\n"},
+    {"HardLinkIntoAnotherFolderKeepsBothNamesOnOneTable",
+     [](Scratch& s) {
+       s.file("other/scores.dat", kOld, 0644);
+       s.hard_link("play/scores.dat", "other/scores.dat");
+     },
+     1, 1, "old+Winner", "other/scores.dat 644 player old+Winner\nplay/scores.dat 644 player old+Winner\n"},
     {"DanglingSymlinkMakesItsTarget", [](Scratch& s) { s.link("play/scores.dat", "../other/new.dat"); }, 0, 1,
      "defaults+Winner", "other/new.dat 644 player defaults+Winner\nplay/scores.dat -> ../other/new.dat\n"},
     {"AFolderInItsPlace", [](Scratch& s) { s.dir("play/scores.dat", 0755); }, 0, 0, "defaults+Winner",
