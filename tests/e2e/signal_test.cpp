@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -68,7 +69,10 @@ void expect_whole_table(const TempDir& dir) {
   const std::string table = e2e::read_file(dir.file("scores.dat"));
   EXPECT_EQ(table.substr(0, 15), "00000VORTELIX\r\n");
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10);
-  EXPECT_FALSE(e2e::exists(dir.file("scores.dat.tmp")));
+  // No new file of the table's is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().filename().string().rfind("scores.dat.", 0), 0u) << entry.path();
+  }
 }
 
 struct Moment {
