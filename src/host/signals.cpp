@@ -46,6 +46,10 @@ void disarm_deadline() { alarm(0); }
 }  // namespace
 
 void install_quit_signals() {
+  // A record written into a pipe whose reader has gone, as `| head` leaves
+  // it, fails with EPIPE and is reported as any failed write is, rather
+  // than the program ending at once with its files unfinished.
+  signal(SIGPIPE, SIG_IGN);
   handle(SIGALRM, on_deadline);
   for (int number : kQuitSignals) handle(number, on_quit);
   // Registered first, so it runs after every exit routine of the program.
