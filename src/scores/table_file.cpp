@@ -43,12 +43,16 @@ std::string folder_of(const std::string& path) {
 }
 
 // The path the file is reached by once every link on the way is followed;
-// it need not exist yet.
+// it need not exist yet. Only the player's own links and root's are
+// followed: one another user planted in a folder others may write would
+// make the save a write over whatever file of the player's it names. Such a
+// link is where the path stops, and a link is never written.
 std::string followed(const std::string& path) {
   std::string at = path;
   for (int hops = 0; hops < kMaxLinks; ++hops) {
     struct stat st;
     if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return at;
     std::array<char, PATH_MAX> to;
     const ssize_t n = readlink(at.c_str(), to.data(), to.size());
     if (n <= 0 || static_cast<size_t>(n) == to.size()) return at;

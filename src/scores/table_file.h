@@ -1,7 +1,8 @@
 // The file that holds the high-score table, read and written so that no
-// setup of the file or its folder loses what it holds: a link is followed to
-// the file it names, a file that cannot be written is left alone, and two
-// copies of the game saving at once take turns.
+// setup of the file or its folder loses what it holds: a link of the
+// player's or root's is followed to the file it names, a file that cannot be
+// written is left alone, and two copies of the game saving at once take
+// turns.
 #pragma once
 
 #include <cstddef>

@@ -111,6 +111,11 @@ class Scratch {
     symlink(to.c_str(), path(rel).c_str());
     if (player_.separate) lchown(path(rel).c_str(), player_.uid, player_.gid);
   }
+  // A link made by a user who is neither the player nor root.
+  void strangers_link(const std::string& rel, const std::string& to) {
+    symlink(to.c_str(), path(rel).c_str());
+    lchown(path(rel).c_str(), player_.uid + 1, player_.gid);
+  }
   void hard_link(const std::string& rel, const std::string& to) { ::link(path(to).c_str(), path(rel).c_str()); }
   void fifo(const std::string& rel) {
     mkfifo(path(rel).c_str(), 0600);
@@ -366,6 +371,15 @@ const Case kCases[] = {
        s.hard_link("play/scores.dat", "other/scores.dat");
      },
      1, 1, "old+Winner", "other/scores.dat 644 player old+Winner\nplay/scores.dat 644 player old+Winner\n"},
+    // Planted in a folder others may write, such a link would turn the
+    // player's save into a write over any file of the player's.
+    {"AnotherUsersLinkIsReadButNeverWrittenThrough",
+     [](Scratch& s) {
+       s.file("other/scores.dat", kOld, 0644);
+       s.strangers_link("play/scores.dat", "../other/scores.dat");
+     },
+     1, 0, "old+Winner", "other/scores.dat 644 player old\nplay/scores.dat -> ../other/scores.dat\n",
+     {{500, "Winner"}}, true},
     {"DanglingSymlinkMakesItsTarget", [](Scratch& s) { s.link("play/scores.dat", "../other/new.dat"); }, 0, 1,
      "defaults+Winner", "other/new.dat 644 player defaults+Winner\nplay/scores.dat -> ../other/new.dat\n"},
     {"AFolderInItsPlace", [](Scratch& s) { s.dir("play/scores.dat", 0755); }, 0, 0, "defaults+Winner",
