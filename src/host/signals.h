@@ -1,6 +1,7 @@
 // The signals that ask the program to end: SIGINT, SIGTERM and SIGHUP (the
 // terminal went away). Each asks the game to end through its normal exit
-// path, with status 0.
+// path, with status 0. One that was ignored when the program started (by
+// nohup, or by a shell for its background jobs) stays ignored.
 //
 // The handlers do not restart interrupted calls, so a call waiting on a pipe
 // or a device returns EINTR and fails as it would for any other reason.
