@@ -205,7 +205,7 @@ TEST(SignalIgnoredAtTheStart, StaysIgnored) {
           fed = write(fd, sounds.data(), sounds.size()) == static_cast<ssize_t>(sounds.size());
           close(fd);
         },
-        {number});
+        "", {number});
     ASSERT_TRUE(blocked) << number;
     EXPECT_TRUE(fed) << number;
     EXPECT_EQ(r.status, 0) << number << ": " << r.out << r.err;
