@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Picture against sound in the window, measured from outside the game on a
+# private X server (Xvfb with openbox) and a private sound server (PulseAudio
+# with a 48 kHz mono null sink), by bench_av_sync. Prints one line:
+#
+#   sync MEDIAN RUNS... stressed_gaps EXTRA RUNS...
+#
+# sync: how long after the "*** READY! ***" box is seen its tune is heard,
+# in ms, for each of five runs of a new game. stressed_gaps: the same new
+# game three times under a full CPU load (a busy loop on every core) while
+# the window is resized and toggled to fullscreen and back; for each run
+# the gaps of 2 ms or more in the monitor's recording less those in the
+# speaker's own (VORTELIX_WAV): above 0, the device ran dry.
+#
+#   bench/av_sync.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+work=$(mktemp -d)
+pids=()
+loads=()
+cleanup() {
+  for p in "${loads[@]}" "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$build"/brick1.dat "$build"/brick2.dat "$build"/brick4.dat "$work"/
+
+exec 4> "$work/display"
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(cat "$work/display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+mkdir -m 700 "$work/pulse"
+HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/run \
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+  "--load=module-null-sink sink_name=vortelix_bench rate=48000 channels=1 format=s16le" \
+  "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [ -S "$work/pulse/native" ] && break; sleep 0.05; done
+export PULSE_SERVER=unix:$work/pulse/native
+
+# New Game at refresh 30; the box and its tune come at refresh 126, the
+# tune lasts about 2.5 s.
+echo "30 key Return" > "$work/script.txt"
+echo "500 quit" >> "$work/script.txt"
+
+# One new game; prints bench_av_sync's line and, with a second argument,
+# resizes and toggles the window to fullscreen while the tune plays.
+one_run() {
+  rm -f "$work/scores.dat" "$work/speaker.wav" "$work/ready"
+  "$build/bench_av_sync" "$work/ready" 3.5 > "$work/measured" &
+  local measure=$!
+  until [ -e "$work/ready" ] || ! kill -0 "$measure" 2>/dev/null; do sleep 0.01; done
+  (cd "$work" && exec env VORTELIX_DISPLAY=window VORTELIX_SEED=5 VORTELIX_SCRIPT=script.txt \
+    VORTELIX_WAV=speaker.wav SDL_AUDIODRIVER=pulseaudio "$build/vortelix" 2>/dev/null) &
+  local game=$!
+  local shaker=
+  if [ $# -gt 0 ]; then
+    (window=$(xdotool search --sync --name '^VORTELIX$' | head -1)
+     sleep 1.9
+     for size in 640x480 1000x700 800x600; do
+       xdotool windowsize "$window" "${size%x*}" "${size#*x}"; sleep 0.15
+       xdotool key --window "$window" --delay 60 F11; sleep 0.25
+       xdotool key --window "$window" --delay 60 F11; sleep 0.15
+     done) >/dev/null 2>&1 &
+    shaker=$!
+  fi
+  wait "$measure" || true
+  [ -n "$shaker" ] && wait "$shaker" || true
+  wait "$game" || true
+  local own
+  own=$("$build/bench_av_sync" --gaps "$work/speaker.wav" | awk '{ print $2 }')
+  echo "$(cat "$work/measured") own_gaps $own"
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+syncs=()
+for _ in ${AV_RUNS:-1 2 3 4 5}; do
+  syncs+=("$(one_run | awk '{ print $2 }')")
+done
+
+for _ in $(seq "$(nproc)"); do
+  (while :; do :; done) &
+  loads+=($!)
+done
+extras=()
+for _ in ${AV_STRESS:-1 2 3}; do
+  extras+=("$(one_run shake | awk '{ print $4 - $8 }')")
+done
+for p in "${loads[@]}"; do kill "$p" 2>/dev/null || true; done
+loads=()
+
+echo "sync $(median "${syncs[@]}") ${syncs[*]} stressed_gaps ${extras[*]}"
