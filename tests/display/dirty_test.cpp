@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "display/graphic.h"
@@ -225,5 +227,53 @@ TEST_F(DirtyTest, EraseObjectsOnAnEmptyListDoesNothing) {
   for (int y = 0; y < 200; y += 7)
     for (int x = 0; x < 320; x += 7) ASSERT_EQ(kit::pixel(g.hiddenPage, x, y), 9) << x << "," << y;
 }
+
+// The menu's balls save what lies under them before they are drawn. Two
+// balls 7 pixels wide, one pixel apart, whose rectangles overlap only once
+// widened to the mode's pixel groups: the second save must take only the
+// part the first did not, or it saves the first ball's pixels as
+// background and the erase leaves them behind as a trail.
+struct BallPair {
+  kit::Adapter adapter;
+  int mode;
+  int ax, ay, bx, by;
+};
+
+class WidenedBalls : public ::testing::TestWithParam<BallPair> {};
+
+TEST_P(WidenedBalls, SavedUnderAndErasedLeaveNoTrail) {
+  const BallPair c = GetParam();
+  kit::reset();
+  kit::set_adapter(c.adapter);
+  g.Init(c.mode, 0, nullptr);
+  InitDirtyPages();
+  Dirty.Empty();
+  Erase.Empty();
+  // Colours 1, 2 and 7 are plain colours 1, 2 and 3 in the 4-colour mode.
+  for (int x = 0; x < 320; ++x) Fill(g.hiddenPage, 1 + x % 2, x, x, 0, 199);
+  const std::vector<uint8_t> before(kit::page_pixels(g.hiddenPage), kit::page_pixels(g.hiddenPage) + 320 * 200);
+  const int ball = 7;
+  for (const auto& [x, y] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}}) {
+    PreErase(y, x, y + 6, x + 6, 1);
+    Fill(g.hiddenPage, ball, x, x + 6, y, y + 6);
+  }
+  CopyRecsToScreen();
+  const int shown = c.mode == 4 ? 3 : ball;
+  EXPECT_EQ(kit::pixel(g.visualPage, c.ax + 6, c.ay), shown);
+  EXPECT_EQ(kit::pixel(g.visualPage, c.bx, c.by + 6), shown);
+  EraseObjects();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(kit::pixel(g.hiddenPage, x, y), before[y * 320 + x]) << "trail at " << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WidenedBalls,
+                         ::testing::Values(BallPair{kit::Adapter::cga, 4, 10, 50, 18, 53},
+                                           BallPair{kit::Adapter::cga, 4, 22, 50, 14, 44},
+                                           BallPair{kit::Adapter::ega, 13, 10, 50, 18, 53},
+                                           BallPair{kit::Adapter::ega, 13, 36, 50, 28, 56},
+                                           BallPair{kit::Adapter::ega, 13, 10, 50, 14, 52}));
 
 }  // namespace

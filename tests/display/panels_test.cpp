@@ -204,6 +204,42 @@ TEST_F(Panels, NestedSavesRestoreInnermostFirst) {
   EXPECT_EQ(Px(5, 5), 0);
 }
 
+// A box opened over a window in the 16-colour mode: both saves widen to
+// whole groups of 8 pixels, the inner one over pixels the outer window drew,
+// and each restore gives back exactly what lay there before.
+TEST_F(Panels, TwoNestedSavesInTheSixteenColourModeRestoreWhatLayThere) {
+  Start(kit::Adapter::ega, 13);
+  ASSERT_EQ(byteb, 8);
+  DrawLandmarks();
+  SaveArea(13, 100, 20, 40);
+  fg_setcolor(kFace);
+  fg_rect(13, 100, 20, 40);
+  SaveArea(50, 61, 25, 30);
+  ASSERT_EQ(areaCount, 2);
+  const SavedArea& inner = areas[1];
+  EXPECT_EQ(inner.x1, 48);
+  EXPECT_EQ(inner.x2, 63);
+  EXPECT_EQ(inner.auxX1, 96);
+  EXPECT_EQ(inner.auxX2, 111);
+  EXPECT_EQ(inner.auxY1, 8);
+  EXPECT_EQ(inner.auxY2, 13);
+  // The outer save is untouched by the inner one beside it.
+  for (int x = 0; x < 96; ++x) ASSERT_EQ(kit::pixel(g.auxPage, x, 8), 1 + (8 + x) % 15) << x;
+  fg_setcolor(kShade);
+  fg_rect(50, 61, 25, 30);
+
+  RestoreArea();
+  for (int x = 48; x <= 63; ++x) {
+    EXPECT_EQ(Px(x, 25), kFace) << x;
+    EXPECT_EQ(Px(x, 30), kFace) << x;
+  }
+  RestoreArea();
+  EXPECT_EQ(areaCount, 0);
+  for (int x = 0; x < 320; ++x) {
+    for (int y : {19, 20, 25, 30, 40, 41}) ASSERT_EQ(Px(x, y), 1 + x % 15) << x << "," << y;
+  }
+}
+
 TEST_F(Panels, LaterAreaInTheWaySendsTheSearchOn) {
   SaveArea(0, 99, 0, 49);
   SaveArea(0, 99, 0, 9);

@@ -172,6 +172,28 @@ TEST_F(ClockTest, ClockGoesBackToZeroAtMidnight) {
   EXPECT_EQ(fg_getclock(), 5);
 }
 
+// Measured from the clock's reading at the start of a wait.
+TEST_F(ClockTest, TicksSinceCountOnPastMidnight) {
+  struct Case {
+    long start;
+    int wait;
+    long since;
+  };
+  const Case cases[] = {
+      {1000, 76, 76},
+      {kit::kTicksPerDay - 30, 76, 76},
+      {kit::kTicksPerDay - 1, 1, 1},
+      {kit::kTicksPerDay - 500, 1141, 1141},
+      {5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    kit::reset();
+    kit::set_clock_start(c.start);
+    fg_waitfor(c.wait);
+    EXPECT_EQ(kit::ticks_since(c.start), c.since) << c.start;
+  }
+}
+
 TEST_F(ClockTest, WaitForTicksLastsExactlyThatManyTicks) {
   for (int ticks : {1, 5, 18, 95, 1140}) {
     kit::reset();
