@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include "kit/host.h"
 
@@ -8,14 +9,21 @@ namespace host {
 
 namespace {
 
-// About 21 ms a callback: short beside the speaker stream's own delay, long
-// enough that a busy desktop does not starve the device.
-constexpr int kFramesPerCallback = 1024;
+// About 5.3 ms a callback: a sound leaves the program at most this and the
+// stream's margin after it began.
+constexpr int kFramesPerCallback = 256;
+// SDL asks a PulseAudio server to queue no more than one callback's worth,
+// which runs dry whenever the callback comes a few milliseconds late. The
+// client library takes a deeper queue from its environment (a player's own
+// setting stays); this much has carried the sound through a full CPU load
+// and a window being resized and toggled to fullscreen.
+constexpr char kPulseQueueMs[] = "15";
 
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock) {
   std::unique_ptr<SdlAudio> audio(new SdlAudio(clock));
+  setenv("PULSE_LATENCY_MSEC", kPulseQueueMs, 0);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   audio->subsystem_ = true;
   SDL_AudioSpec want{};
