@@ -3,10 +3,13 @@
 # private X server (Xvfb with openbox) and a private sound server (PulseAudio
 # with a 48 kHz mono null sink), by bench_av_sync. Prints one line:
 #
-#   sync MEDIAN RUNS... stressed_gaps EXTRA RUNS...
+#   sync MEDIAN RUNS... exit MEDIAN RUNS... after_refresh MEDIAN RUNS...
+#   stressed_gaps EXTRA RUNS...
 #
 # sync: how long after the "*** READY! ***" box is seen its tune is heard,
-# in ms, for each of five runs of a new game. stressed_gaps: the same new
+# in ms, for each of five runs of a new game. exit: how long after the
+# tune began its first sample was handed to SDL (bench_sound_exit), and
+# after_refresh the same from the start of its refresh. stressed_gaps: the same new
 # game three times under a full CPU load (a busy loop on every core) while
 # the window is resized and toggled to fullscreen and back; for each run
 # the gaps of 2 ms or more in the monitor's recording less those in the
@@ -59,7 +62,7 @@ one_run() {
     VORTELIX_WAV=speaker.wav SDL_AUDIODRIVER=pulseaudio "$build/vortelix" 2>/dev/null) &
   local game=$!
   local shaker=
-  if [ $# -gt 0 ]; then
+  if [ "${1:-}" = shake ]; then
     (window=$(xdotool search --sync --name '^VORTELIX$' | head -1)
      sleep 1.9
      for size in 640x480 1000x700 800x600; do
@@ -80,8 +83,21 @@ one_run() {
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 syncs=()
-for _ in ${AV_RUNS:-1 2 3 4 5}; do
+for _ in 1 2 3 4 5; do
   syncs+=("$(one_run | awk '{ print $2 }')")
+done
+
+# How soon the tune's first sample is handed to SDL, by bench_sound_exit;
+# New Game at refresh 200, when the sound device surely runs (a second
+# stream on the server may take two seconds to start).
+printf '200 key Return\n600 quit\n' > "$work/late.txt"
+exits=() afters=()
+for _ in 1 2 3 4 5; do
+  rm -f "$work/scores.dat"
+  line=$(cd "$work" && VORTELIX_SEED=5 VORTELIX_SCRIPT=late.txt VORTELIX_WAV=speaker.wav \
+    SDL_AUDIODRIVER=pulseaudio "$build/bench_sound_exit" 2>/dev/null || true)
+  exits+=("$(echo "$line" | awk '{ print $2 }')")
+  afters+=("$(echo "$line" | awk '{ print $4 }')")
 done
 
 for _ in $(seq "$(nproc)"); do
@@ -89,10 +105,11 @@ for _ in $(seq "$(nproc)"); do
   loads+=($!)
 done
 extras=()
-for _ in ${AV_STRESS:-1 2 3}; do
+for _ in 1 2 3; do
   extras+=("$(one_run shake | awk '{ print $4 - $8 }')")
 done
 for p in "${loads[@]}"; do kill "$p" 2>/dev/null || true; done
 loads=()
 
-echo "sync $(median "${syncs[@]}") ${syncs[*]} stressed_gaps ${extras[*]}"
+echo "sync $(median "${syncs[@]}") ${syncs[*]} exit $(median "${exits[@]}") ${exits[*]}" \
+  "after_refresh $(median "${afters[@]}") ${afters[*]} stressed_gaps ${extras[*]}"

@@ -9,15 +9,17 @@ namespace host {
 
 namespace {
 
-// About 5.3 ms a callback: a sound leaves the program at most this and the
-// stream's margin after it began.
-constexpr int kFramesPerCallback = 256;
+// About 2.7 ms a callback: a sound leaves the program about this and the
+// stream's margin after it began, or as soon as the sound server next asks
+// for more.
+constexpr int kFramesPerCallback = 128;
 // SDL asks a PulseAudio server to queue no more than one callback's worth,
 // which runs dry whenever the callback comes a few milliseconds late. The
 // client library takes a deeper queue from its environment (a player's own
 // setting stays); this much has carried the sound through a full CPU load
-// and a window being resized and toggled to fullscreen.
-constexpr char kPulseQueueMs[] = "15";
+// and a window being resized and toggled to fullscreen, where 15 ms did
+// not always.
+constexpr char kPulseQueueMs[] = "20";
 
 }  // namespace
 
