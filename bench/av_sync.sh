@@ -37,14 +37,9 @@ export DISPLAY=:$(cat "$work/display")
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
-mkdir -m 700 "$work/pulse"
-HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/run \
-  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
-  "--load=module-null-sink sink_name=vortelix_bench rate=48000 channels=1 format=s16le" \
-  "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -S "$work/pulse/native" ] && break; sleep 0.05; done
-export PULSE_SERVER=unix:$work/pulse/native
+source "$(dirname "$0")/sound_server.sh"
+start_sound_server "$work/pulse"
+pids+=("$sound_server_pid")
 
 # New Game at refresh 30; the box and its tune come at refresh 126, the
 # tune lasts about 2.5 s.
