@@ -115,9 +115,10 @@ TEST(Strlib, Charmirr) {
   ExpectText(charmirr(string()), "");
 }
 
+// The letters at both ends of each range, and the characters beside them.
 TEST(Strlib, CaseChangesOnlyTheTwentySixLetters) {
-  string mixed("aZ9-\xE4q\xC4");
-  ExpectText(upper(mixed), "AZ9-\xE4Q\xC4");
-  ExpectText(lower(mixed), "az9-\xE4q\xC4");
-  ExpectText(mixed, "aZ9-\xE4q\xC4");
+  string mixed("`azZA@[{9-\xE4q\xC4");
+  ExpectText(upper(mixed), "`AZZA@[{9-\xE4Q\xC4");
+  ExpectText(lower(mixed), "`azza@[{9-\xE4q\xC4");
+  ExpectText(mixed, "`azZA@[{9-\xE4q\xC4");
 }

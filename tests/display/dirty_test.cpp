@@ -113,6 +113,29 @@ TEST_F(DirtyTest, PartsOverlappingFurtherRectanglesAreSplitAgain) {
   EXPECT_EQ(Chain(Dirty), (std::vector<Rect>{{0, 0, 9, 9}, {0, 10, 9, 19}, {0, 20, 9, 29}}));
 }
 
+struct EdgeOverlapCase {
+  const char* what;
+  Rect added;
+  std::vector<Rect> chain;
+};
+
+// Sharing one column or one row with the stored (10,10)-(19,19) is an
+// overlap: only the part beyond it is added.
+TEST_F(DirtyTest, ASingleSharedColumnOrRowIsStoredOnce) {
+  const EdgeOverlapCase cases[] = {
+      {"last column", {10, 19, 19, 29}, {{10, 10, 19, 19}, {10, 20, 19, 29}}},
+      {"first column", {10, 0, 19, 10}, {{10, 0, 19, 9}, {10, 10, 19, 19}}},
+      {"last row", {19, 10, 29, 19}, {{10, 10, 19, 19}, {20, 10, 29, 19}}},
+      {"first row", {0, 10, 10, 19}, {{0, 10, 9, 19}, {10, 10, 19, 19}}},
+  };
+  for (const EdgeOverlapCase& c : cases) {
+    Dirty.Empty();
+    Dirty.AddDirtyRect(10, 10, 19, 19, 0);
+    Dirty.AddDirtyRect(c.added.y1, c.added.x1, c.added.y2, c.added.x2, 0);
+    EXPECT_EQ(Chain(Dirty), c.chain) << c.what;
+  }
+}
+
 TEST_F(DirtyTest, TouchingRectanglesAreBothStoredUnchangedInEveryAlignment) {
   for (int16_t b : {1, 4, 8}) {
     Dirty.Empty();

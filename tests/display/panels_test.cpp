@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "display/dirty.h"
 #include "display/graphic.h"
@@ -175,13 +176,26 @@ TEST_F(Panels, SecondSaveGoesRightOfTheFirst) {
   EXPECT_EQ(areas[1].auxY2, 17);
 }
 
-TEST_F(Panels, SecondSaveGoesBelowWhenTheRightIsTooNarrow) {
-  SaveArea(0, 299, 0, 49);
-  SaveArea(10, 59, 60, 69);
-  EXPECT_EQ(areas[1].auxX1, 0);
-  EXPECT_EQ(areas[1].auxX2, 49);
-  EXPECT_EQ(areas[1].auxY1, 58);
-  EXPECT_EQ(areas[1].auxY2, 67);
+struct EdgeCase {
+  int width;
+  int auxX1, auxX2, auxY1, auxY2;
+};
+
+// Right of an area 300 wide there are 20 columns left on the aux page.
+TEST_F(Panels, SecondSaveGoesRightWhereItFitsToTheLastColumnElseBelow) {
+  const EdgeCase cases[] = {{20, 300, 319, 8, 17}, {21, 0, 20, 58, 67}, {50, 0, 49, 58, 67}};
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width);
+    SaveArea(0, 299, 0, 49);
+    SaveArea(10, 10 + c.width - 1, 60, 69);
+    ASSERT_EQ(areaCount, 2);
+    EXPECT_EQ(areas[1].auxX1, c.auxX1);
+    EXPECT_EQ(areas[1].auxX2, c.auxX2);
+    EXPECT_EQ(areas[1].auxY1, c.auxY1);
+    EXPECT_EQ(areas[1].auxY2, c.auxY2);
+    RestoreArea();
+    RestoreArea();
+  }
 }
 
 TEST_F(Panels, NestedSavesRestoreInnermostFirst) {
@@ -254,25 +268,34 @@ void ToStderr() {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
-TEST_F(Panels, SixthNestedSaveIsFatal) {
-  for (int i = 0; i < kMaxSavedAreas; ++i) SaveArea(0, 9, 0, 9);
-  ASSERT_EQ(areaCount, kMaxSavedAreas);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        SaveArea(0, 9, 0, 9);
-      },
-      ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
-}
+struct Area {
+  int minx, maxx, miny, maxy;
+};
 
-TEST_F(Panels, NoRoomOnTheAuxPageIsFatal) {
-  SaveArea(0, 299, 0, 149);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        SaveArea(0, 99, 0, 99);
-      },
-      ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
+struct NoRoomCase {
+  const char* what;
+  std::vector<Area> saved;
+  Area next;
+};
+
+TEST_F(Panels, AnAreaWithoutRoomIsFatal) {
+  const std::vector<Area> five(kMaxSavedAreas, Area{0, 9, 0, 9});
+  const NoRoomCase cases[] = {
+      {"a sixth nested area", five, {0, 9, 0, 9}},
+      {"no room on the aux page", {{0, 299, 0, 149}}, {0, 99, 0, 99}},
+  };
+  for (const NoRoomCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Area& a : c.saved) SaveArea(a.minx, a.maxx, a.miny, a.maxy);
+    ASSERT_EQ(areaCount, static_cast<int>(c.saved.size()));
+    EXPECT_EXIT(
+        {
+          ToStderr();
+          SaveArea(c.next.minx, c.next.maxx, c.next.miny, c.next.maxy);
+        },
+        ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
+    while (areaCount > 0) RestoreArea();
+  }
 }
 
 }  // namespace
