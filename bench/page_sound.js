@@ -4,33 +4,18 @@
 // read: WebAudio's baseLatency and outputLatency (null where the browser
 // does not give them) and the depth of the page's own node. Five loads.
 //
-//   NODE_PATH=... node bench/page_sound.js PAGE_DIR CHROMIUM
+//   NODE_PATH=... node bench/page_sound.js SOURCE_DIR PAGE_DIR CHROMIUM
 //
 // Prints "base_ms B output_ms O queue_ms Q", each the median of the loads.
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const {chromium} = require('playwright-core');
+const {serve} = require('../tests/web/page_kit');
 
-const [pageDir, chromiumPath] = process.argv.slice(2);
-
-function serve(dir) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = http.createServer((request, response) => {
-    const file = path.join(dir, path.basename(new URL(request.url, 'http://127.0.0.1').pathname));
-    if (!fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+const [sourceDir, pageDir, chromiumPath] = process.argv.slice(2);
 
 function median(values) {
   const known = values.filter(v => v !== null).sort((a, b) => a - b);
@@ -38,7 +23,7 @@ function median(values) {
 }
 
 (async () => {
-  const server = await serve(pageDir);
+  const server = await serve(sourceDir, pageDir);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vortelix-page-sound-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
@@ -50,7 +35,7 @@ function median(values) {
   try {
     const tab = await context.newPage();
     for (let run = 0; run < 5; ++run) {
-      await tab.goto(`http://127.0.0.1:${server.address().port}/vortelix.html`);
+      await tab.goto(`${server.base}/vortelix.html`);
       await tab.waitForFunction(() => window.Module && Module.vortelix, null, {timeout: 60000});
       await tab.keyboard.press('Shift');
       await tab.waitForFunction(() => {
@@ -63,7 +48,7 @@ function median(values) {
     }
   } finally {
     await context.close();
-    server.close();
+    await server.stop();
     fs.rmSync(profile, {recursive: true, force: true});
   }
   console.log(`base_ms ${median(figures.map(f => f.base))} output_ms ${median(figures.map(f => f.output))}` +

@@ -15,4 +15,4 @@ cleanup() {
 trap cleanup EXIT
 source "$(dirname "$0")/sound_server.sh"
 start_sound_server "$work/pulse"
-NODE_PATH=$build/web-test/node_modules node "$(dirname "$0")/page_sound.js" "$build/web" "$2"
+NODE_PATH=$build/web-test/node_modules node "$(dirname "$0")/page_sound.js" "$(dirname "$0")/.." "$build/web" "$2"
