@@ -147,7 +147,8 @@ bool finish_wav(std::string* error) {
   return false;
 }
 
-SpeakerStream::SpeakerStream(int64_t margin_ns) : clock_(margin_ns) {}
+SpeakerStream::SpeakerStream(int volume_percent, int64_t margin_ns)
+    : volume_percent_(std::clamp(volume_percent, 0, 100)), clock_(margin_ns) {}
 
 void SpeakerStream::render(int16_t* out, int frames, int64_t now_ns) {
   if (frames <= 0) return;
@@ -160,6 +161,8 @@ void SpeakerStream::render(int16_t* out, int frames, int64_t now_ns) {
   clock_.shift(StreamClock::correction(error, frames, silent));
   render_samples(clock_.origin_ns(), clock_.samples(), out, frames);
   clock_.advance(frames);
+  if (volume_percent_ == 100) return;
+  for (int i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(int32_t(out[i]) * volume_percent_ / 100);
 }
 
 namespace detail {

@@ -51,7 +51,9 @@ class SpeakerStream {
   // for a callback to come early.
   static constexpr int64_t kMarginNs = 2'000'000;
 
-  explicit SpeakerStream(int64_t margin_ns = kMarginNs);
+  // A gain on the finished, band-limited samples, in percent of the full
+  // level (0 to 100), so that a quieter speaker keeps its character.
+  explicit SpeakerStream(int volume_percent = 100, int64_t margin_ns = kMarginNs);
 
   // Fills out[0..frames). now_ns is the emulated time of this call; a
   // realtime host, whose emulated time follows its real clock, passes its
@@ -61,6 +63,7 @@ class SpeakerStream {
   int64_t next_ns() const { return clock_.next_ns(); }
 
  private:
+  int volume_percent_;
   StreamClock clock_;
 };
 

@@ -18,10 +18,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <thread>
 
+#include "host/paused_picture.h"
 #include "host/png.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_display_loss.h"
@@ -31,6 +34,7 @@
 #include "host/sdl/sdl_present.h"
 #include "kit/clock.h"
 #include "kit/host.h"
+#include "kit/keyboard.h"
 
 namespace host {
 
@@ -39,6 +43,11 @@ namespace {
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 constexpr int64_t kNsPerMs = 1000000;
+
+const std::vector<Rect>& whole_page() {
+  static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
+  return kWholePage;
+}
 
 int64_t steady_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -54,7 +63,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlOptions& options, std::string* e
 }
 
 SdlHost::SdlHost(const SdlOptions& options, int64_t start_ns)
-    : options_(options), start_ns_(start_ns) {}
+    : options_(options), clock_offset_ns_(start_ns), paused_picture_(kit::kPageWidth * kit::kPageHeight) {
+  pause_.enabled = options.focus_pause;
+}
 
 namespace {
 
@@ -65,6 +76,25 @@ bool shows_nothing(const char* driver) {
   return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
 }
 
+// Without a display SDL tries every video driver it has and says little of
+// use; the player is told what to set instead.
+bool no_display_given() {
+  auto unset = [](const char* name) {
+    const char* value = SDL_getenv(name);
+    return value == nullptr || value[0] == '\0';
+  };
+  return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
+}
+
+std::vector<Rect> usable_screens() {
+  std::vector<Rect> screens;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
+  }
+  return screens;
+}
+
 }  // namespace
 
 bool SdlHost::create(std::string* error) {
@@ -72,6 +102,10 @@ bool SdlHost::create(std::string* error) {
     *error = SDL_GetError();
     return false;
   };
+  if (no_display_given()) {
+    *error = "no display: set DISPLAY or WAYLAND_DISPLAY, or use VORTELIX_DISPLAY=headless";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
   sdl_started_ = true;
   // Without a display SDL falls back to drivers that show nothing; a game
@@ -86,21 +120,38 @@ bool SdlHost::create(std::string* error) {
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
-  window_ = SDL_CreateWindow("VORTELIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  std::optional<WindowPlacement> remembered;
+  if (!options_.placement_file.empty()) remembered = load_window_conf(options_.placement_file);
+  if (remembered) remembered = fit_to_screens(*remembered, usable_screens(), kit::kPageWidth, kit::kPageHeight);
+  if (remembered) {
+    const Rect& a = remembered->area;
+    window_ = SDL_CreateWindow("VORTELIX", a.x, a.y, a.w, a.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  } else {
+    window_ = SDL_CreateWindow("VORTELIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                               kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
   if (!window_) return fail();
   // Below this the integer mode could not show the whole picture.
   SDL_SetWindowMinimumSize(window_, kit::kPageWidth, kit::kPageHeight);
+  remember_placement();
+  if (remembered) placement_.area = remembered->area;
+  if (remembered && remembered->fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   presenter_ = open_presenter(window_, options_.scale, error);
   if (!presenter_) return false;
   SDL_StartTextInput();
-  if (options_.audio) audio_ = SdlAudio::open(this);
+  if (options_.audio) audio_ = SdlAudio::open(this, options_.volume);
   gamepads_ = std::make_unique<SdlGamepads>();
   mouse_ = std::make_unique<SdlMouse>(window_, options_.mouse, SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS);
   return true;
 }
 
 SdlHost::~SdlHost() {
+  if (window_ && !options_.placement_file.empty()) {
+    placement_.fullscreen = fullscreen();
+    if (!save_window_conf(options_.placement_file, placement_)) {
+      std::fprintf(stderr, "vortelix: cannot keep the window's place in %s\n", options_.placement_file.c_str());
+    }
+  }
   refreshing_.reset();
   // The sound goes first: its callback reads this host's clock.
   audio_.reset();
@@ -122,14 +173,17 @@ void SdlHost::start() {
   if (audio_) audio_->play();
 }
 
-int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }
+int64_t SdlHost::real_ns() {
+  const int64_t frozen_at = frozen_at_ns_.load();
+  return frozen_at >= 0 ? frozen_at : steady_ns() - clock_offset_ns_.load();
+}
 
 // The kit pumps at every wait and poll, several times a frame. Asking the
 // display for its events costs a round of system calls each time, so that
 // is done at most once a millisecond; events already in SDL's queue (and
 // those a wait was woken by) are handled at once.
 void SdlHost::pump() {
-  int64_t now = real_ns();
+  int64_t now = steady_ns();
   if (now - display_asked_ns_ >= kNsPerMs) {
     SDL_PumpEvents();
     display_asked_ns_ = now;
@@ -140,6 +194,10 @@ void SdlHost::pump() {
 void SdlHost::handle_queued() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  KeyChanges due;
+  hotkeys_.tell_due(steady_ns(), &due);
+  tell_game(due);
+  if (pause_.frozen) show_paused();
 }
 
 // SDL_WaitEventTimeout asks the display for events before it blocks and
@@ -147,22 +205,27 @@ void SdlHost::handle_queued() {
 // display need not be asked again. The wait is rounded up to SDL's whole
 // milliseconds, so that one wake-up mostly does: it ends at most a
 // millisecond late, which the kit's clock takes in its stride, where
-// rounding down would wake twice.
+// rounding down would wake twice. A modifier key held back from the game
+// (sdl_hotkeys.h) wakes the wait when it falls due. While the game stands
+// still its clock does not move: the wait lasts until something ends that.
 void SdlHost::sleep_until_ns(int64_t t_ns) {
   for (;;) {
-    int64_t now = real_ns();
     // After a quit request the kit ends the wait anyway: no use sitting it out.
-    if (now >= t_ns || kit::quit_requested()) return;
-    int64_t wait = t_ns - now;
+    if (kit::quit_requested()) return;
+    int64_t now = real_ns();
+    if (now >= t_ns && !pause_.frozen) return;
+    int64_t wait = pause_.frozen ? 1000 * kNsPerMs : t_ns - now;
+    const int64_t due = hotkeys_.next_due_ns();
+    if (due != INT64_MAX) wait = std::max<int64_t>(0, std::min(wait, due - steady_ns()));
     if (wait < kNsPerMs) {
       pump();
       std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     } else {
       // Whole milliseconds rounded down, the rest slept exactly above, so that
       // refreshes start on time rather than up to a millisecond late.
-      bool woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
-      display_asked_ns_ = real_ns();
-      if (woken) handle_queued();
+      SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
+      display_asked_ns_ = steady_ns();
+      handle_queued();
     }
   }
 }
@@ -173,22 +236,22 @@ bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WIND
 
 bool SdlHost::mouse_captured() const { return mouse_->captured(); }
 
+bool SdlHost::sound_playing() const { return audio_ && audio_->playing(); }
+
 int64_t SdlHost::presents() const { return presenter_->presents(); }
 
 void SdlHost::on_refresh() {
-  // A hidden window needs no picture: it is drawn whole once it shows.
-  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+  if (!shown()) {
     page_.forget();
     return;
   }
   static const std::vector<Rect> kNothing;
-  static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
   const bool first = !page_.known();
   if (!page_.take()) {
     presenter_->show(page_.rgb(), kNothing);
   } else if (first) {
     presenter_->invalidate();
-    presenter_->show(page_.rgb(), kWholePage);
+    presenter_->show(page_.rgb(), whole_page());
   } else {
     presenter_->show(page_.rgb(), changed_.find(page_.previous(), page_.rgb()));
   }
@@ -202,7 +265,16 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_KEYUP: handle_key_up(event); break;
     case SDL_TEXTINPUT: handle_text(event.text.text); break;
     case SDL_MOUSEMOTION: mouse_->motion(event.motion.xrel, event.motion.yrel, presenter_->geometry().dest); break;
-    case SDL_MOUSEBUTTONDOWN: mouse_->button(event.button.button, true); break;
+    case SDL_MOUSEBUTTONDOWN:
+      // Standing still the game is told of no click; the one that goes on
+      // is the host's, its release too.
+      if (pause_.frozen) {
+        if (takes_go_on(pause_)) go_on();
+        mouse_->swallow(event.button.button);
+        break;
+      }
+      mouse_->button(event.button.button, true);
+      break;
     case SDL_MOUSEBUTTONUP: mouse_->button(event.button.button, false); break;
     default: gamepads_->handle(event); break;
   }
@@ -211,29 +283,115 @@ void SdlHost::handle(const SDL_Event& event) {
 void SdlHost::handle_window_event(const SDL_Event& event) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: kit::request_quit(); break;
-    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_EXPOSED: presenter_->invalidate(); break;
+    case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED: presenter_->invalidate(); break;
+      remember_placement();
+      presenter_->invalidate();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED: pause_event(PauseEvent::minimised); break;
+    case SDL_WINDOWEVENT_RESTORED:
+      presenter_->invalidate();
+      pause_event(PauseEvent::restored);
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: on_window_active(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: on_window_inactive(); break;
     default: break;
   }
 }
 
-void SdlHost::on_window_active() { mouse_->focus_changed(true); }
+void SdlHost::on_window_active() {
+  mouse_->focus_changed(true);
+  pause_event(PauseEvent::focus_gained);
+}
 
-void SdlHost::on_window_inactive() { mouse_->focus_changed(false); }
+void SdlHost::on_window_inactive() {
+  mouse_->focus_changed(false);
+  pause_event(PauseEvent::focus_lost);
+}
+
+void SdlHost::pause_event(PauseEvent event) {
+  const bool was_frozen = pause_.frozen;
+  pause_ = next_pause_state(pause_, event);
+  if (pause_.frozen == was_frozen) return;
+  mouse_->pause_changed(pause_.frozen);
+  const int64_t now = steady_ns();
+  if (pause_.frozen) {
+    frozen_at_ns_.store(now - clock_offset_ns_.load());
+    if (audio_) audio_->hold(true);
+    draw_paused_picture(page_.rgb(), paused_picture_.data());
+    presenter_->invalidate();
+    if (shown()) presenter_->show(paused_picture_.data(), whole_page());
+    return;
+  }
+  // The clock goes on from where it stood: the time away is taken out of it.
+  clock_offset_ns_.store(now - frozen_at_ns_.load());
+  frozen_at_ns_.store(-1);
+  if (audio_) audio_->hold(false);
+  presenter_->invalidate();
+  presenter_->show(page_.rgb(), whole_page());
+}
+
+// Back in the window, the player goes on: the pointer is the game's again.
+void SdlHost::go_on() {
+  pause_event(PauseEvent::go_on);
+  mouse_->take_back();
+}
+
+// While the game stands still the presenter holds the paused picture, and
+// draws it again whenever the window must be drawn anew.
+void SdlHost::show_paused() {
+  if (shown()) presenter_->show(paused_picture_.data(), {});
+}
+
+// A hidden window needs no picture: it is drawn whole once it shows.
+bool SdlHost::shown() const { return !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)); }
+
+void SdlHost::tell_game(const KeyChanges& changes) {
+  for (const KeyChange& change : changes) {
+    const uint8_t scan = pc_scan_code(change.scancode);
+    if (scan && change.down) kit::key_down(scan);
+    if (scan && !change.down) kit::key_up(scan);
+  }
+}
+
+// The place kept is that of the window's frame: a window manager puts the
+// frame where a new window asks to be, so the window opens where it was.
+void SdlHost::remember_placement() {
+  if (fullscreen()) return;
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  SDL_GetWindowPosition(window_, &placement_.area.x, &placement_.area.y);
+  placement_.area.x -= left;
+  placement_.area.y -= top;
+  SDL_GetWindowSize(window_, &placement_.area.w, &placement_.area.h);
+}
 
 void SdlHost::handle_key_down(const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
-  const Hotkeys::Press press = hotkeys_.key_down(key.scancode, key.mod, event.key.repeat);
+  drop_text_ = false;
+  KeyChanges told;
+  const Hotkeys::Press press = hotkeys_.key_down(key.scancode, key.mod, event.key.repeat, steady_ns(), &told);
+  tell_game(told);
   if (press.swallowed) {
+    drop_text_ = true;
     switch (press.action) {
-      case HostKey::release_mouse: mouse_->let_go(); break;
+      case HostKey::release_mouse:
+        mouse_->let_go();
+        if (kit::kb_handler_installed()) pause_event(PauseEvent::mouse_released_in_play);
+        break;
       case HostKey::screenshot: take_screenshots(); break;
       case HostKey::toggle_fullscreen: toggle_fullscreen(); break;
       case HostKey::none: break;
     }
+    return;
+  }
+  // Standing still the game is told of no key; the one that goes on is the
+  // host's, release and text included.
+  if (pause_.frozen) {
+    drop_text_ = true;
+    hotkeys_.swallow(key.scancode);
+    if (!event.key.repeat && takes_go_on(pause_)) go_on();
     return;
   }
   if (!event.key.repeat) {
@@ -246,20 +404,31 @@ void SdlHost::handle_key_down(const SDL_Event& event) {
 
 void SdlHost::handle_key_up(const SDL_Event& event) {
   SDL_Scancode scancode = event.key.keysym.scancode;
-  if (hotkeys_.key_up(scancode)) return;
+  KeyChanges told;
+  const bool hosts = hotkeys_.key_up(scancode, steady_ns(), &told);
+  tell_game(told);
+  if (hosts) return;
   uint8_t scan = pc_scan_code(scancode);
   if (scan) kit::key_up(scan);
 }
 
 void SdlHost::handle_text(const char* text) {
+  if (drop_text_ || pause_.frozen) {
+    drop_text_ = false;
+    return;
+  }
   for (const char* c = text; *c; ++c) {
     auto ch = static_cast<unsigned char>(*c);
     if (ch >= 32 && ch <= 126) kit::key_typed(ch, 0);
   }
 }
 
+// The switch waits on the window manager; that time is not the game's, or
+// the ball would move on unseen meanwhile.
 void SdlHost::toggle_fullscreen() {
+  const int64_t before = steady_ns();
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!pause_.frozen) clock_offset_ns_.store(clock_offset_ns_.load() + steady_ns() - before);
   presenter_->invalidate();
 }
 
