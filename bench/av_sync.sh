@@ -28,6 +28,9 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$build"/brick1.dat "$build"/brick2.dat "$build"/brick4.dat "$work"/
+# The window opens at its first size wherever it was left before, and plays
+# on when the focus moves to the window manager.
+export XDG_CONFIG_HOME="$work/config" VORTELIX_FOCUS_PAUSE=off
 
 exec 4> "$work/display"
 Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
