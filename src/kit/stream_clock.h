@@ -7,7 +7,7 @@
 // few milliseconds late). The clock keeps, over its last kWindow calls, the
 // earliest moment a call came for the number of samples asked so far: that
 // is when the device truly wanted them, free of the callbacks' lateness. A
-// block belongs `margin` before that moment, so that whatever the program
+// block ends `margin` before that moment, so that whatever the program
 // started up to then is known when it is rendered.
 //
 // The stream's samples are a grid on the emulated timeline: sample k is at
