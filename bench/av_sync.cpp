@@ -15,7 +15,8 @@
 //
 //   sound_after_picture_ms D gaps N longest_gap_ms G
 //
-// D: the first loud sample's arrival less the moment the box was seen; N:
+// D: the first loud sample's arrival less the moment the box was seen
+// ("none" when it was not, as in a window resized meanwhile); N:
 // the silent stretches of 2 ms or more after the first loud sample, G the
 // longest. With RAW, the recording (48 kHz mono, 16-bit) is also written
 // there from its first loud sample on. --gaps counts the same of the
@@ -229,15 +230,11 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  if (seen_ns != 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop.store(true);
   kill(recorder, SIGTERM);
   reader.join();
   waitpid(recorder, nullptr, 0);
-  if (seen_ns == 0) {
-    std::fprintf(stderr, "bench_av_sync: the box was never seen\n");
-    return 1;
-  }
   std::lock_guard<std::mutex> guard(recording.lock);
   const std::vector<int16_t>& s = recording.samples;
   const int64_t k = first_loud(s);
@@ -253,8 +250,12 @@ int main(int argc, char** argv) {
     std::fwrite(s.data() + k, sizeof(int16_t), static_cast<size_t>(g.last_loud + 1 - k), out);
     std::fclose(out);
   }
-  std::printf("sound_after_picture_ms %.2f gaps %d longest_gap_ms %.2f\n", (heard_ns - seen_ns) / 1e6, g.count,
-              g.longest * 1000.0 / kRate);
+  if (seen_ns == 0) {
+    std::printf("sound_after_picture_ms none");
+  } else {
+    std::printf("sound_after_picture_ms %.2f", (heard_ns - seen_ns) / 1e6);
+  }
+  std::printf(" gaps %d longest_gap_ms %.2f\n", g.count, g.longest * 1000.0 / kRate);
   XCloseDisplay(x);
   return 0;
 }
