@@ -15,7 +15,9 @@
 // where nothing sounds across the move, otherwise by at most kSlewPpm of the
 // block's length (a tone plays a thousandth off pitch for a while), and all
 // at once again when the stream is further off than kResyncNs (after the
-// device stalled or the clock jumped, or at the first call).
+// clock jumped, or at the first call). A device that ran dry for a moment
+// plays on that much later; the stream follows in the next silence, rather
+// than skip part of a sound.
 #pragma once
 
 #include <array>
@@ -27,7 +29,7 @@ class StreamClock {
  public:
   static constexpr int kWindow = 64;
   static constexpr int64_t kSlewPpm = 1000;
-  static constexpr int64_t kResyncNs = 30'000'000;
+  static constexpr int64_t kResyncNs = 100'000'000;
   // Smaller errors are left alone while a sound plays.
   static constexpr int64_t kSlewDeadbandNs = 500'000;
 

@@ -23,7 +23,8 @@ TEST(StreamClock, CorrectsAllAtOnceInSilenceAndSlowlyWhileSounding) {
   const CorrectionCase cases[] = {
       {5 * kMs, true, 5 * kMs},       {-5 * kMs, true, -5 * kMs},    {5 * kMs, false, 10'000},
       {-5 * kMs, false, -10'000},     {300'000, false, 0},           {-300'000, false, 0},
-      {40 * kMs, false, 40 * kMs},    {-40 * kMs, false, -40 * kMs}, {7'000, false, 0},
+      {40 * kMs, false, 10'000},      {150 * kMs, false, 150 * kMs}, {-150 * kMs, false, -150 * kMs},
+      {7'000, false, 0},
       {7'000, true, 7'000},
   };
   for (const CorrectionCase& c : cases) {
