@@ -95,5 +95,8 @@ void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
       }
     }
   }
-  if (any) kit::screen::written(state().active);
+  if (any) {
+    kit::screen::written(state().active, layout.left, layout.x(byteWidth - 1, layout.per_byte - 1), layout.top,
+                         layout.top + height - 1);
+  }
 }
