@@ -17,6 +17,12 @@ constexpr int64_t kTickNsTimesPit = 65536 * kNsPerSecond;
 // A poll that finds nothing lets this much time pass, so that an idle loop
 // moves forward without skipping a refresh.
 constexpr int64_t kPollStepNs = 500'000;
+// Where emulated time follows the real clock, a poll that finds nothing lets
+// real time alone pass, as a poll of the machine emulated takes microseconds:
+// code after it may be on its way to the next retrace. Only a program that
+// keeps polling with no wait between, this many times in a row, is waiting
+// for input, and blocks until the next refresh or a host event.
+constexpr int kPollsBeforeBlocking = 4;
 // The vertical retrace occupies the first tenth of every refresh (1.43 ms at
 // the VGA rate), about as long as the blanking of a real 70 Hz display.
 constexpr int kRetraceTenths = 1;
@@ -42,6 +48,8 @@ struct Timeline {
   bool announcing = false;
   // A deque, so that a listener may add another while it runs.
   std::deque<RefreshListener> listeners;
+  // Polls that found nothing since the last wait.
+  int idle_polls = 0;
 };
 
 Timeline timeline;
@@ -102,6 +110,7 @@ int64_t now_ns() {
 
 void wait_until_ns(int64_t t_ns) {
   if (timeline.announcing) return;
+  timeline.idle_polls = 0;
   if (Host* h = host()) h->pump();
   throw_if_quit();
   catch_up();
@@ -122,7 +131,21 @@ void wait_ns(int64_t duration_ns) { wait_until_ns(now_ns() + duration_ns); }
 
 void poll_idle() {
   if (timeline.announcing) return;
-  wait_until_ns(now_ns() + kPollStepNs);
+  if (!realtime_host()) {
+    wait_until_ns(now_ns() + kPollStepNs);
+    return;
+  }
+  Host* h = host();
+  h->pump();
+  throw_if_quit();
+  if (timeline.idle_polls < kPollsBeforeBlocking) {
+    ++timeline.idle_polls;
+  } else {
+    catch_up();
+    h->sleep_until_event_ns(refresh_start_ns(timeline.next_refresh));
+  }
+  catch_up();
+  throw_if_quit();
 }
 
 int64_t current_refresh() {

@@ -16,6 +16,8 @@ class Host {
   // Handles pending events and blocks until the real clock reaches t_ns
   // (returns at once if it already has). Asked only of realtime hosts.
   virtual void sleep_until_ns(int64_t t_ns) = 0;
+  // The same, but returns as soon as an event has come in and been handled.
+  virtual void sleep_until_event_ns(int64_t t_ns) { sleep_until_ns(t_ns); }
   // Handles pending events without blocking.
   virtual void pump() = 0;
 };

@@ -282,10 +282,33 @@ TEST_F(RealtimeClockTest, WaitsSleepRefreshByRefreshAndPump) {
   EXPECT_GE(host.pumps, 1);
 }
 
-TEST_F(RealtimeClockTest, PollSleepsAboutHalfAMillisecond) {
+// A poll between other work lets no time pass; a program that only polls
+// sleeps until the next refresh, and a wait starts the count anew.
+TEST_F(RealtimeClockTest, OnlyAProgramThatKeepsPollingSleeps) {
   host.real = 7 * kMs;
+  for (int i = 0; i < 4; ++i) kit::poll_idle();
+  EXPECT_EQ(host.sleeps, std::vector<int64_t>{});
+  EXPECT_EQ(kit::now_ns(), 7 * kMs);
+  EXPECT_EQ(host.pumps, 4);
   kit::poll_idle();
-  EXPECT_EQ(host.sleeps, std::vector<int64_t>{7 * kMs + kMs / 2});
+  kit::poll_idle();
+  EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kit::refresh_start_ns(1), kit::refresh_start_ns(2)}));
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(2));
+  host.sleeps.clear();
+  kit::wait_ns(kMs);
+  kit::poll_idle();
+  EXPECT_EQ(host.sleeps, std::vector<int64_t>{kit::refresh_start_ns(2) + kMs});
+}
+
+// The menu's loop: the retrace, two polls, the next retrace, which is the
+// very next refresh.
+TEST_F(RealtimeClockTest, PollsBetweenRetracesMissNoRefresh) {
+  for (int64_t refresh = 1; refresh <= 5; ++refresh) {
+    wait_for_vsync();
+    EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(refresh));
+    kit::poll_idle();
+    kit::poll_idle();
+  }
 }
 
 TEST_F(RealtimeClockTest, RetraceWaitEndsAtARefreshStartAfterOversleeping) {
