@@ -145,13 +145,13 @@ int main(int argc, char** argv) {
   host::SdlHost* host = window.get();
   // The session's reset is behind us, so the listeners stay; the host's
   // own comes between these two.
-  kit::add_refresh_listener([&stamps, host](int64_t refresh) {
+  auto stamping = kit::add_refresh_listener([&stamps, host](int64_t refresh) {
     stamps.push_back({refresh, host->real_ns(), 0});
   });
   window->start();
   CopyWatch watch(host);
   kit::install_host(&watch);
-  kit::add_refresh_listener([&stamps, &watch, host, last](int64_t refresh) {
+  auto timing = kit::add_refresh_listener([&stamps, &watch, host, last](int64_t refresh) {
     stamps.back().shown_ns = host->real_ns();
     watch.look();
     if (refresh >= last) kit::request_quit();

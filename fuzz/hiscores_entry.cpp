@@ -20,7 +20,6 @@ void hiscores(const uint8_t* data, size_t size) {
   for (int i = 0; i < HiScores::kEntries; ++i) {
     const auto& name = table.names[i];
     if (std::memchr(name.data(), '\0', name.size()) == nullptr) std::abort();
-    if (i > 0 && table.scores[i - 1] < table.scores[i]) std::abort();
   }
   if (high != table.scores[0]) std::abort();
 }

@@ -18,12 +18,14 @@
 #include "kit/host.h"
 #include "kit/video.h"
 #ifdef VORTELIX_HAVE_SDL
+#include "host/sdl/sdl_display_loss.h"
 #include "host/sdl/sdl_host.h"
 #endif
 
 namespace {
 
 std::unique_ptr<kit::Host> running_host;
+host::Session* running_session = nullptr;
 
 void on_signal(int) { kit::request_quit(); }
 
@@ -56,6 +58,9 @@ void open_host(const host::Settings& settings) {
   std::string why;
   auto window = host::SdlHost::open({settings.scale, settings.audio, settings.mouse, scores_folder()}, &why);
   if (!window) return no_window(why);
+  // The game's own writes never wait on the display, so the table is whole
+  // whenever the display can be lost; only the run's records are owed.
+  host::set_display_lost_action([] { running_session->finish(); });
   window->start();
   running_host = std::move(window);
 #else
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
 
   host::Session session;
   if (!session.start(settings, &error)) return fail(error);
+  running_session = &session;
   if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
     return fail("cannot write the trace file " + settings.trace);
 

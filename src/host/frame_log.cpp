@@ -1,4 +1,5 @@
 #include "host/frame_log.h"
+#include "kit/host.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -1,4 +1,5 @@
 #include "host/png.h"
+#include "kit/host.h"
 
 #include <png.h>
 

@@ -10,6 +10,7 @@
 
 #include "host/png.h"
 #include "kit/clock.h"
+#include "kit/host.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 

@@ -44,11 +44,11 @@ bool Session::start(const Settings& settings, std::string* error) {
 
   if (!settings.script.empty()) {
     player_ = std::make_shared<ScriptPlayer>(std::move(script));
-    kit::add_refresh_listener([player = player_](int64_t refresh) { player->on_refresh(refresh); });
+    playing_ = kit::add_refresh_listener([player = player_](int64_t refresh) { player->on_refresh(refresh); });
   }
   if (!settings.frames.empty()) {
     frames_ = frames;
-    kit::add_refresh_listener([frames](int64_t refresh) { frames->on_refresh(refresh); });
+    logging_ = kit::add_refresh_listener([frames](int64_t refresh) { frames->on_refresh(refresh); });
   }
   if (!settings.wav.empty()) {
     if (!kit::start_wav(settings.wav.c_str())) {

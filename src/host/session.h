@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/settings.h"
+#include "kit/clock.h"
 
 namespace host {
 
@@ -36,6 +37,8 @@ class Session {
  private:
   std::shared_ptr<FrameLog> frames_;
   std::shared_ptr<ScriptPlayer> player_;
+  // After what they call, so that they go first.
+  kit::RefreshHandle playing_, logging_;
   bool seed_given_ = false;
   bool recording_ = false;
 };

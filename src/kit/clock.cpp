@@ -46,13 +46,35 @@ struct Timeline {
   // Listeners run with time standing still: waits and polls they make return
   // at once.
   bool announcing = false;
-  // A deque, so that a listener may add another while it runs.
-  std::deque<RefreshListener> listeners;
+  // A deque, so that a listener may add another while it runs. A listener
+  // removed while they run is marked, and dropped once they are done (it
+  // may be the one running).
+  struct Entry {
+    uint64_t id;
+    RefreshListener listener;
+    bool removed = false;
+  };
+  std::deque<Entry> listeners;
   // Polls that found nothing since the last wait.
   int idle_polls = 0;
 };
 
 Timeline timeline;
+// Not part of the timeline: ids stay unique across resets, so that a handle
+// from before a reset never removes a newer listener.
+uint64_t last_listener_id = 0;
+
+void drop_removed_listeners() {
+  auto& l = timeline.listeners;
+  l.erase(std::remove_if(l.begin(), l.end(), [](const Timeline::Entry& e) { return e.removed; }), l.end());
+}
+
+void remove_refresh_listener(uint64_t id) {
+  for (auto& entry : timeline.listeners) {
+    if (entry.id == id) entry.removed = true;
+  }
+  if (!timeline.announcing) drop_removed_listeners();
+}
 
 int64_t current_rate_mhz() {
   if (timeline.rate_mhz != 0) return timeline.rate_mhz;
@@ -86,8 +108,11 @@ void advance_to(int64_t t_ns) {
     {
       AnnouncingGuard guard;
       const size_t count = timeline.listeners.size();
-      for (size_t i = 0; i < count; ++i) timeline.listeners[i](refresh);
+      for (size_t i = 0; i < count; ++i) {
+        if (!timeline.listeners[i].removed) timeline.listeners[i].listener(refresh);
+      }
     }
+    drop_removed_listeners();
     if (quit_requested()) return;
   }
   timeline.t = std::max(timeline.t, t_ns);
@@ -141,6 +166,9 @@ void poll_idle() {
   if (timeline.idle_polls < kPollsBeforeBlocking) {
     ++timeline.idle_polls;
   } else {
+    // Woken, the program gets as many polls again, so that a loop of a few
+    // polls looks at what each refresh brought before it sleeps again.
+    timeline.idle_polls = 0;
     catch_up();
     h->sleep_until_event_ns(refresh_start_ns(timeline.next_refresh));
   }
@@ -157,7 +185,29 @@ int64_t refresh_start_ns(int64_t refresh) { return tenth_of_refresh_ns(refresh *
 
 double refresh_hz() { return static_cast<double>(current_rate_mhz()) / 1000.0; }
 
-void add_refresh_listener(RefreshListener listener) { timeline.listeners.push_back(std::move(listener)); }
+RefreshHandle add_refresh_listener(RefreshListener listener) {
+  const uint64_t id = ++last_listener_id;
+  timeline.listeners.push_back({id, std::move(listener), false});
+  return RefreshHandle(id);
+}
+
+RefreshHandle::RefreshHandle(RefreshHandle&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+
+RefreshHandle& RefreshHandle::operator=(RefreshHandle&& other) noexcept {
+  if (this != &other) {
+    reset();
+    id_ = other.id_;
+    other.id_ = 0;
+  }
+  return *this;
+}
+
+RefreshHandle::~RefreshHandle() { reset(); }
+
+void RefreshHandle::reset() {
+  if (id_ != 0) remove_refresh_listener(id_);
+  id_ = 0;
+}
 
 void set_clock_start(long ticks) { timeline.clock_start = (ticks % kTicksPerDay + kTicksPerDay) % kTicksPerDay; }
 

@@ -40,10 +40,30 @@ double refresh_hz();
 
 // Called at the start of every emulated refresh, in order, none skipped.
 using RefreshListener = std::function<void(int64_t refresh)>;
-void add_refresh_listener(RefreshListener listener);
 
-// The clock reads `ticks` at time 0.
-void set_clock_start(long ticks);
+// Keeps a refresh listener registered for as long as it lives: destroying
+// it (or reset()) removes the listener, also from within a listener, which
+// then is not called again. kit::reset() forgets every listener; a handle
+// left from before does nothing then.
+class RefreshHandle {
+ public:
+  RefreshHandle() = default;
+  RefreshHandle(RefreshHandle&& other) noexcept;
+  RefreshHandle& operator=(RefreshHandle&& other) noexcept;
+  RefreshHandle(const RefreshHandle&) = delete;
+  RefreshHandle& operator=(const RefreshHandle&) = delete;
+  ~RefreshHandle();
+  void reset();
+
+ private:
+  friend RefreshHandle add_refresh_listener(RefreshListener listener);
+  explicit RefreshHandle(uint64_t id) : id_(id) {}
+  // 0: nothing registered.
+  uint64_t id_ = 0;
+};
+
+// Listeners run in the order they were added.
+[[nodiscard]] RefreshHandle add_refresh_listener(RefreshListener listener);
 
 // Ends the program through its normal exit path at the next wait or poll:
 // safe to call from a signal handler.

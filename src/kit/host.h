@@ -1,8 +1,14 @@
-// What the kit needs of the platform it runs on: a real clock to follow, or
-// none (headless), and a place to handle window events while it waits.
+// Everything a host sees of the kit: the interface it implements (a real
+// clock to follow, or none, and a place to handle window events while the
+// kit waits), the calls through which it feeds in what the player does, and
+// the pages it reads out to show. The game never includes this header; what
+// a player does reaches the game only through the calls below, which makes
+// them the one place to record it.
 #pragma once
 
 #include <cstdint>
+
+#include "kit/video.h"
 
 namespace kit {
 
@@ -30,5 +36,41 @@ Host* host();
 // silent speaker, time 0, no listeners, no quit request. For tests and the
 // start of a run.
 void reset();
+
+// The BIOS clock reads `ticks` at time 0.
+void set_clock_start(long ticks);
+
+// Keyboard, by PC scan code: a key went down or up (held-key table).
+void key_down(uint8_t scan);
+void key_up(uint8_t scan);
+// A keystroke for the BIOS buffer; dropped while the held-key handler is
+// installed or when the buffer holds kBiosBufferSize keystrokes.
+void key_typed(uint8_t key, uint8_t aux);
+// Whether the game installed its held-key handler (fg_kbinit).
+bool kb_handler_installed();
+
+// Mouse: motion in screen pixels; `button` is the button's bit in
+// fg_mousepos: 1 left, 2 right.
+void set_mouse_available(bool available);
+void mouse_motion(int dx, int dy);
+void mouse_button(int button, bool down);
+// Whether the program shows the mouse cursor (fg_mousevis).
+bool mouse_visible();
+
+// Joystick 1. Disconnecting lets go of the buttons and centres the stick.
+void set_joystick_present(bool present);
+// The bits of the buttons held, as fg_button gives them.
+void joystick_buttons(int bits);
+// Each axis from -kJoystickFull to +kJoystickFull; beyond counts as full.
+void joystick_axes(int x, int y);
+
+// Colour values of a page, row by row from the top (kPageWidth per row).
+const uint8_t* page_pixels(int page);
+uint8_t pixel(int page, int x, int y);
+// The page in screen colours of the current mode and palette.
+void page_rgb(int page, Rgb* out);
+// Changes whenever the visual page's picture may have changed (pixels,
+// palette, mode or the choice of visual page).
+uint64_t visual_generation();
 
 }  // namespace kit

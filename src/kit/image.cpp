@@ -1,3 +1,4 @@
+#include "kit/host.h"
 #include "kit/image.h"
 
 #include <cstddef>

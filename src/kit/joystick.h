@@ -15,11 +15,6 @@ namespace kit {
 
 constexpr int kJoystickFull = 32767;
 
-// Host side. Disconnecting lets go of the buttons and centres the stick.
-void set_joystick_present(bool present);
-// The bits of the buttons held, as fg_button gives them.
-void joystick_buttons(int bits);
-// Positions beyond full deflection count as full.
-void joystick_axes(int x, int y);
+// A host connects and moves the stick through kit/host.h.
 
 }  // namespace kit

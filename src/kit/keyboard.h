@@ -16,12 +16,6 @@ namespace kit {
 
 constexpr int kBiosBufferSize = 15;
 
-// Host side. A key went down or up (held-key table).
-void key_down(uint8_t scan);
-void key_up(uint8_t scan);
-// A keystroke for the BIOS buffer; dropped while the handler is installed
-// or when the buffer holds 15 keystrokes.
-void key_typed(uint8_t key, uint8_t aux);
-bool kb_handler_installed();
+// A host feeds the keys in through kit/host.h.
 
 }  // namespace kit

@@ -8,14 +8,4 @@ void fg_mousevis(int state);
 void fg_mousepos(int* x, int* y, int* buttons);
 void fg_mousemov(int x, int y);
 
-namespace kit {
-
-// Host side.
-void set_mouse_available(bool available);
-void mouse_motion(int dx, int dy);
-// `button` is the button's bit in fg_mousepos: 1 left, 2 right.
-void mouse_button(int button, bool down);
-// Whether the program shows the mouse cursor (fg_mousevis).
-bool mouse_visible();
-
-}  // namespace kit
+// A host feeds the mouse in through kit/host.h.

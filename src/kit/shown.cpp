@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/host.h"
 #include "kit/palette.h"
 #include "kit/screen.h"
 

@@ -77,13 +77,6 @@ Adapter adapter();
 // Parses "vga", "ega", "cga" or "none"; false for anything else.
 bool parse_adapter(const char* name, Adapter* out);
 
-// Colour values of a page, row by row from the top (kPageWidth per row).
-const uint8_t* page_pixels(int page);
-uint8_t pixel(int page, int x, int y);
-// The page in screen colours of the current mode and palette.
-void page_rgb(int page, Rgb* out);
-// Changes whenever the visual page's picture may have changed (pixels,
-// palette, mode or the choice of visual page).
-uint64_t visual_generation();
+// A host reads the pages out through kit/host.h.
 
 }  // namespace kit

@@ -1,14 +1,9 @@
 #include "scores/hiscores.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "core/strlib.h"
 #include "core/strng.h"
@@ -16,16 +11,14 @@
 #include "game/objects.h"
 #include "menu/items.h"
 #include "menu/menu.h"
+#include "scores/table_file.h"
 
 HiScores Highs;
 int16_t newEntry = 0;
 
 namespace {
 
-const char* table_file() { return file_path("scores.dat"); }
-// The new table is written beside the old one and renamed over it, so a
-// failed or interrupted save never leaves a half-written table.
-std::string temp_file() { return std::string(table_file()) + ".tmp"; }
+const char* table_path() { return file_path("scores.dat"); }
 constexpr int kScoreDigits = 5;
 
 // One line of the file without its line feed: up to 79 characters, the rest
@@ -35,15 +28,22 @@ struct Line {
   int length = 0;
 };
 
-bool read_line(FILE* f, Line& line) {
-  int c = std::getc(f);
-  if (c == EOF) return false;
-  while (c != EOF && c != '\n') {
-    if (line.length < static_cast<int>(line.text.size()) - 1) line.text[line.length++] = static_cast<char>(c);
-    c = std::getc(f);
+class Lines {
+ public:
+  explicit Lines(const std::string& bytes) : bytes_(bytes) {}
+  bool next(Line& line) {
+    if (at_ >= bytes_.size()) return false;
+    for (; at_ < bytes_.size() && bytes_[at_] != '\n'; ++at_) {
+      if (line.length < static_cast<int>(line.text.size()) - 1) line.text[line.length++] = bytes_[at_];
+    }
+    if (at_ < bytes_.size()) ++at_;
+    return true;
   }
-  return true;
-}
+
+ private:
+  const std::string& bytes_;
+  size_t at_ = 0;
+};
 
 bool ends_name(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -69,44 +69,67 @@ int32_t score_of(const Line& line) {
   return val(string(digits));
 }
 
-// A directory where the file should be counts as no file at all.
-FILE* open_table() {
-  FILE* f = std::fopen(table_file(), "rb");
-  if (f == nullptr) return nullptr;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return f;
-}
-
-// A hand-edited file may hold the scores out of order; the table is kept
-// best first, equal scores in file order.
-void sort_best_first(HiScores& h) {
-  std::array<std::pair<int32_t, std::array<char, HiScores::kNameLength + 1>>, HiScores::kEntries> entries;
-  for (int i = 0; i < HiScores::kEntries; ++i) entries[i] = {h.scores[i], h.names[i]};
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+// Entry i is line i. Entries past the end of a short file repeat the last
+// score read, with an empty name.
+void read_table(const std::string& bytes, HiScores& h) {
+  Lines lines(bytes);
+  int32_t last = 0;
   for (int i = 0; i < HiScores::kEntries; ++i) {
-    h.scores[i] = entries[i].first;
-    h.names[i] = entries[i].second;
+    Line line;
+    if (lines.next(line)) {
+      last = score_of(line);
+      int rest = std::max(line.length - kScoreDigits, 0);
+      store_name(h.names[i], line.text.data() + std::min(line.length, kScoreDigits), rest);
+    } else {
+      h.names[i][0] = '\0';
+    }
+    h.scores[i] = last;
   }
 }
 
-bool write_table(FILE* f, const HiScores& h) {
+std::string table_text(const HiScores& h) {
+  std::string text;
   for (int i = 0; i < HiScores::kEntries; ++i) {
     string line = str(static_cast<long>(h.scores[i]), kScoreDigits, '0') + h.names[i].data();
-    if (std::fprintf(f, "%s\r\n", line.text) < 0) return false;
+    text += line.text;
+    text += "\r\n";
   }
-  return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  return text;
 }
 
 // Entries 1-6 credit the game's authors and 8-10 carry the rights notice,
-// each word indented to make a staircase.
+// one word an entry, each indented to make a staircase.
 const char* const kDefaultNames[HiScores::kEntries] = {
-    "VORTELIX", " was", "  written", "   by", "    the", "     VORTELIX team",
+    "VORTELIX", " was", "  written", "   by", "    its", "     authors",
     "----------", "Free", " to", "  play"};
+
+void fill_defaults(HiScores& h) {
+  for (int i = 0; i < HiScores::kEntries; ++i) {
+    h.scores[i] = 0;
+    store_name(h.names[i], kDefaultNames[i], HiScores::kNameLength);
+  }
+}
+
+// The place the entry took, or -1 when it has none.
+int insert(HiScores& h, long score, const char* name) {
+  for (int i = 0; i < HiScores::kEntries; ++i) {
+    if (h.scores[i] < score) {
+      for (int j = HiScores::kEntries - 1; j > i; --j) {
+        h.scores[j] = h.scores[j - 1];
+        h.names[j] = h.names[j - 1];
+      }
+      h.scores[i] = static_cast<int32_t>(score);
+      store_name(h.names[i], name, static_cast<int>(std::strlen(name)));
+      return i;
+    }
+  }
+  return -1;
+}
+
+void enter(HiScores& h, long score, const char* name) {
+  const int place = insert(h, score, name);
+  if (place >= 0) newEntry = static_cast<int16_t>(place);
+}
 
 // The texts of the table's window, which its items show.
 std::array<string, HiScores::kEntries> displayLines;
@@ -114,67 +137,50 @@ std::array<string, HiScores::kEntries> displayLines;
 }  // namespace
 
 int HiScores::Load() {
-  FILE* f = open_table();
-  if (f == nullptr) {
+  using table_file::Found;
+  std::string bytes;
+  const Found found = table_file::read(table_path(), &bytes);
+  // A file that is there but cannot be read may still hold the players'
+  // scores, so only a missing one gets the default table written.
+  unreadable = found == Found::unreadable;
+  if (found == Found::contents) {
+    read_table(bytes, *this);
+  } else if (found == Found::missing) {
     ScoreDefaults();
-    high = scores[0];
-    return 0;
+  } else {
+    fill_defaults(*this);
   }
-  // Entries past the end of a short file repeat the last score read, with
-  // an empty name.
-  int32_t last = 0;
-  for (int i = 0; i < kEntries; ++i) {
-    Line line;
-    if (read_line(f, line)) {
-      last = score_of(line);
-      int rest = std::max(line.length - kScoreDigits, 0);
-      store_name(names[i], line.text.data() + std::min(line.length, kScoreDigits), rest);
-    } else {
-      names[i][0] = '\0';
-    }
-    scores[i] = last;
-  }
-  std::fclose(f);
-  sort_best_first(*this);
   high = scores[0];
-  return 1;
+  return found == Found::contents ? 1 : 0;
 }
 
 int HiScores::Save() {
-  const std::string temp = temp_file();
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return 0;
-  bool written = write_table(f, *this);
-  bool closed = std::fclose(f) == 0;
-  if (written && closed && std::rename(temp.c_str(), table_file()) == 0) return 1;
-  std::remove(temp.c_str());
-  return 0;
+  if (unreadable) return 0;
+  table_file::Writer file(table_path());
+  return file.replace(table_text(*this)) ? 1 : 0;
 }
 
 int HiScores::ScoreDefaults() {
-  for (int i = 0; i < kEntries; ++i) {
-    scores[i] = 0;
-    store_name(names[i], kDefaultNames[i], kNameLength);
-  }
+  fill_defaults(*this);
   return Save();
 }
 
 int HiScores::Check(long score) { return score > scores[kEntries - 1] ? 1 : 0; }
 
 int HiScores::Update(long score, const char* name) {
-  for (int i = 0; i < kEntries; ++i) {
-    if (scores[i] < score) {
-      for (int j = kEntries - 1; j > i; --j) {
-        scores[j] = scores[j - 1];
-        names[j] = names[j - 1];
-      }
-      scores[i] = static_cast<int32_t>(score);
-      store_name(names[i], name, static_cast<int>(std::strlen(name)));
-      newEntry = static_cast<int16_t>(i);
-      break;
-    }
+  if (unreadable) {
+    enter(*this, score, name);
+    return 0;
   }
-  return Save();
+  table_file::Writer file(table_path());
+  std::string bytes;
+  const bool ready = file.state() == table_file::Writer::State::ready;
+  const bool reread = ready && file.contents(&bytes) == table_file::Found::contents;
+  if (reread) read_table(bytes, *this);
+  enter(*this, score, name);
+  // A file that cannot be read is never written over.
+  if (ready && !reread) return 0;
+  return file.replace(table_text(*this)) ? 1 : 0;
 }
 
 void HiScores::Display() {

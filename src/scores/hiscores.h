@@ -10,21 +10,28 @@ class HiScores {
   static constexpr int kEntries = 10;
   static constexpr int kNameLength = 20;
 
-  // Best first.
+  // In the file's order, which the game keeps best first.
   std::array<int32_t, kEntries> scores;
   std::array<std::array<char, kNameLength + 1>, kEntries> names;
+  // Set by Load when the file is there but cannot be read: this run then
+  // never writes it, so whatever it holds stays as it is.
+  bool unreadable = false;
 
-  // Reads the file and seeds high with the best score; answers 1. When the
-  // file cannot be read, writes the default table instead and answers 0.
+  // Reads the file and seeds high with the best score; answers 1. When there
+  // is no file, writes the default table and answers 0; when it cannot be
+  // read, plays with the default table and answers 0.
   int Load();
-  // Answers 1, or 0 when the file could not be replaced; the old file then
-  // stays as it was.
+  // Writes the table; answers 1, or 0 when the file could not be written.
   int Save();
   int ScoreDefaults();
   // 1 when the score would enter the table.
   int Check(long score);
   // Inserts the entry below any equal score, remembers its place in
-  // newEntry, and saves.
+  // newEntry, and saves. Another copy of the game may have saved since this
+  // one read the file: the entry goes into the table the file holds now,
+  // read under a lock that keeps other copies out until the save is done,
+  // and that table becomes this one. A file that cannot be written is not
+  // read again; the entry goes into the table as it is.
   int Update(long score, const char* name);
   // Shows the table in a window until it is closed. The one line that can
   // be chosen, and so closes it, is the entry newEntry names, which then

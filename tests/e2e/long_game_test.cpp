@@ -145,7 +145,7 @@ std::string record_game(const TempDir& dir) {
     host::HeadlessHost headless;
     kit::install_host(&headless);
     Pilot pilot;
-    kit::add_refresh_listener([&pilot](int64_t r) { pilot.on_refresh(r); });
+    auto piloting = kit::add_refresh_listener([&pilot](int64_t r) { pilot.on_refresh(r); });
     char name[] = "vortelix";
     char* argv[] = {name, nullptr};
     try {

@@ -11,8 +11,8 @@ namespace {
 using e2e::TempDir;
 
 std::vector<std::string> default_table() {
-  return {"00000VORTELIX", "00000 was",  "00000  written", "00000   by",  "00000    the",
-          "00000     VORTELIX team",    "00000----------", "00000Free", "00000 to", "00000  play"};
+  return {"00000VORTELIX", "00000 was",  "00000  written", "00000   by", "00000    its",
+          "00000     authors", "00000----------", "00000Free", "00000 to", "00000  play"};
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

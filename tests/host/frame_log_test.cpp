@@ -29,7 +29,7 @@ class FrameLogTest : public ::testing::Test {
     fg_setpage(0);
     std::string error;
     ASSERT_TRUE(log->open(path, &error)) << error;
-    kit::add_refresh_listener([log = log](int64_t refresh) { log->on_refresh(refresh); });
+    logging_ = kit::add_refresh_listener([log = log](int64_t refresh) { log->on_refresh(refresh); });
   }
   void TearDown() override {
     log->close();
@@ -58,6 +58,7 @@ class FrameLogTest : public ::testing::Test {
   std::string path = std::string(VORTELIX_BINARY_DIR) + "/frame_log_test_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
   std::shared_ptr<host::FrameLog> log = std::make_shared<host::FrameLog>();
+  kit::RefreshHandle logging_;
 };
 
 TEST_F(FrameLogTest, LogsTheFirstRefreshAndThenOnlyChangedPictures) {

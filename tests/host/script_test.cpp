@@ -146,8 +146,8 @@ class ScriptPlayerTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(parse(text, &script, &error)) << error;
     auto player = std::make_shared<host::ScriptPlayer>(script);
-    kit::add_refresh_listener([player](int64_t refresh) { player->on_refresh(refresh); });
-    kit::add_refresh_listener(std::move(observe));
+    playing_ = kit::add_refresh_listener([player](int64_t refresh) { player->on_refresh(refresh); });
+    observing_ = kit::add_refresh_listener(std::move(observe));
   }
 
   static std::pair<int, int> next_keystroke() {
@@ -156,6 +156,8 @@ class ScriptPlayerTest : public ::testing::Test {
     fg_intkey(&key, &aux);
     return {key, aux};
   }
+
+  kit::RefreshHandle playing_, observing_;
 };
 
 TEST_F(ScriptPlayerTest, KeysAreHeldFromTheirRefreshAndLetGoAsScripted) {

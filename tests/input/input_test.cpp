@@ -249,7 +249,7 @@ TEST_F(InputTest, AMovedMouseWinsOverTheStick) {
 
 TEST_F(InputTest, WaitReturnsOnAGamepadButton) {
   kit::set_joystick_present(true);
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 20) kit::joystick_buttons(1);
   });
   IO.Wait();
@@ -258,7 +258,7 @@ TEST_F(InputTest, WaitReturnsOnAGamepadButton) {
 }
 
 TEST_F(InputTest, WaitReturnsOnATypedKey) {
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 20) kit::key_typed(' ', 0);
   });
   IO.Wait();
@@ -267,7 +267,7 @@ TEST_F(InputTest, WaitReturnsOnATypedKey) {
 }
 
 TEST_F(InputTest, WaitReturnsOnAClick) {
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 20) kit::mouse_button(kLeft, true);
   });
   IO.Wait();
@@ -279,7 +279,7 @@ TEST_F(InputTest, WaitWithTheHandlerReturnsOnlyOnceTheKeyIsReleased) {
   fg_kbinit(1);
   IO.kbHandler = 1;
   int64_t releasedAt = -1;
-  kit::add_refresh_listener([&](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([&](int64_t refresh) {
     if (refresh == 30) kit::key_down(kSpace);
     if (refresh == 90) {
       kit::key_up(kSpace);

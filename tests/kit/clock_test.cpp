@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/host.h"
@@ -40,12 +42,13 @@ class ClockTest : public ::testing::Test {
 
   // Every refresh announced, with the time seen while it was announced.
   void record_refreshes() {
-    kit::add_refresh_listener([this](int64_t refresh) {
+    recording_ = kit::add_refresh_listener([this](int64_t refresh) {
       refreshes.push_back(refresh);
       times.push_back(kit::now_ns());
     });
   }
 
+  kit::RefreshHandle recording_;
   std::vector<int64_t> refreshes;
   std::vector<int64_t> times;
 };
@@ -198,7 +201,7 @@ TEST_F(ClockTest, QuitRequestEndsTheNextWaitAndPoll) {
 }
 
 TEST_F(ClockTest, QuitDuringALongWaitStopsItAtThatRefresh) {
-  kit::add_refresh_listener([](int64_t refresh) {
+  auto quitting = kit::add_refresh_listener([](int64_t refresh) {
     if (refresh == 7) kit::request_quit();
   });
   record_refreshes();
@@ -208,7 +211,7 @@ TEST_F(ClockTest, QuitDuringALongWaitStopsItAtThatRefresh) {
 }
 
 TEST_F(ClockTest, ListenersSeeTimeStandStillWhenTheyPoll) {
-  kit::add_refresh_listener([](int64_t) {
+  auto polling = kit::add_refresh_listener([](int64_t) {
     unsigned char key = 0;
     unsigned char aux = 0;
     fg_intkey(&key, &aux);
@@ -219,6 +222,42 @@ TEST_F(ClockTest, ListenersSeeTimeStandStillWhenTheyPoll) {
   EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2, 3}));
   EXPECT_EQ(times, (std::vector<int64_t>{kit::refresh_start_ns(0), kit::refresh_start_ns(1), kit::refresh_start_ns(2),
                                          kit::refresh_start_ns(3)}));
+}
+
+TEST_F(ClockTest, AListenerIsHeardUntilItsHandleGoes) {
+  std::vector<int64_t> heard;
+  {
+    auto listening = kit::add_refresh_listener([&heard](int64_t refresh) { heard.push_back(refresh); });
+    kit::RefreshHandle moved = std::move(listening);
+    kit::wait_until_ns(kit::refresh_start_ns(2));
+  }
+  kit::wait_until_ns(kit::refresh_start_ns(4));
+  EXPECT_EQ(heard, (std::vector<int64_t>{0, 1, 2}));
+}
+
+// The listener after the one removed still runs at that refresh, and the
+// removed one's captures live until it returns (ASan sees it otherwise).
+TEST_F(ClockTest, AListenerRemovedWhileListenersRunIsNotCalledAgain) {
+  std::vector<std::string> heard;
+  kit::RefreshHandle first;
+  first = kit::add_refresh_listener([&heard, &first, name = std::string("first")](int64_t refresh) {
+    if (refresh == 1) first.reset();
+    heard.push_back(name + std::to_string(refresh));
+  });
+  auto second = kit::add_refresh_listener([&](int64_t refresh) { heard.push_back("second" + std::to_string(refresh)); });
+  kit::wait_until_ns(kit::refresh_start_ns(2));
+  EXPECT_EQ(heard, (std::vector<std::string>{"first0", "second0", "first1", "second1", "second2"}));
+}
+
+TEST_F(ClockTest, AHandleFromBeforeAResetLeavesNewerListenersAlone) {
+  auto old = std::make_unique<kit::RefreshHandle>(kit::add_refresh_listener([](int64_t) { FAIL(); }));
+  kit::reset();
+  kit::set_adapter(kit::Adapter::vga);
+  int heard = 0;
+  auto listening = kit::add_refresh_listener([&heard](int64_t) { ++heard; });
+  old.reset();
+  kit::wait_until_ns(kit::refresh_start_ns(1));
+  EXPECT_EQ(heard, 2);
 }
 
 TEST_F(ClockTest, SameCallsGiveSameTimes) {
@@ -283,7 +322,8 @@ TEST_F(RealtimeClockTest, WaitsSleepRefreshByRefreshAndPump) {
 }
 
 // A poll between other work lets no time pass; a program that only polls
-// sleeps until the next refresh, and a wait starts the count anew.
+// sleeps until the next refresh, then polls a few times more, and a wait
+// starts the count anew.
 TEST_F(RealtimeClockTest, OnlyAProgramThatKeepsPollingSleeps) {
   host.real = 7 * kMs;
   for (int i = 0; i < 4; ++i) kit::poll_idle();
@@ -291,7 +331,8 @@ TEST_F(RealtimeClockTest, OnlyAProgramThatKeepsPollingSleeps) {
   EXPECT_EQ(kit::now_ns(), 7 * kMs);
   EXPECT_EQ(host.pumps, 4);
   kit::poll_idle();
-  kit::poll_idle();
+  EXPECT_EQ(host.sleeps, std::vector<int64_t>{kit::refresh_start_ns(1)});
+  for (int i = 0; i < 5; ++i) kit::poll_idle();
   EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kit::refresh_start_ns(1), kit::refresh_start_ns(2)}));
   EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(2));
   host.sleeps.clear();

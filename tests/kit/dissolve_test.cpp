@@ -64,7 +64,7 @@ TEST_F(Fadein, WithoutDelayReplacesThePageAtOnce) {
 // The game's fade delay: 5 x (25600 / 12800) delay units a step.
 TEST_F(Fadein, GameDelayDissolvesOverAboutASecondInVisibleSteps) {
   std::vector<int> progress;
-  kit::add_refresh_listener([&progress](int64_t) { progress.push_back(matching()); });
+  auto listening = kit::add_refresh_listener([&progress](int64_t) { progress.push_back(matching()); });
   const uint64_t generation = kit::visual_generation();
   const int64_t start = kit::now_ns();
   fg_fadein(10);

@@ -1,3 +1,4 @@
+#include "kit/host.h"
 #include "kit/video.h"
 
 #include <gtest/gtest.h>

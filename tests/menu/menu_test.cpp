@@ -196,7 +196,7 @@ TEST_F(NineItemMenu, AClickActsOnceHoweverLongItIsHeld) {
   Open();
   kit::mouse_button(1, true);
   const int64_t pressed = kit::current_refresh();
-  kit::add_refresh_listener([pressed](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([pressed](int64_t refresh) {
     if (refresh == pressed + 50) kit::mouse_button(1, false);
   });
   menu.Event();
@@ -222,7 +222,7 @@ TEST_F(NineItemMenu, AMoveFlashesBothItemsDarkGreyForTwoTicks) {
     int oldWhite, oldGrey, newWhite, newGrey;
   };
   std::vector<Sample> samples;
-  kit::add_refresh_listener([&](int64_t) {
+  auto listening = kit::add_refresh_listener([&](int64_t) {
     const int v = g.visualPage;
     samples.push_back({flash, CountCells(v, 10, 10, 17, kWhite), CountCells(v, 10, 10, 17, kDarkGrey),
                        CountCells(v, 11, 10, 14, kWhite), CountCells(v, 11, 10, 14, kDarkGrey)});
@@ -353,7 +353,7 @@ TEST_F(SubMenu, RunsModallyAndGivesBackTheParentPanel) {
   struct Seen {
     int16_t x, x2, y, y2;
   } seen{};
-  kit::add_refresh_listener([&](int64_t refresh) {
+  auto listening = kit::add_refresh_listener([&](int64_t refresh) {
     if (refresh == 100) {
       seen = {M_x, M_x2, M_y, M_y2};
       kit::key_typed(0, kDown);

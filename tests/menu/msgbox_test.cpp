@@ -20,11 +20,11 @@ class MessageBox : public MenuFixture {
 
   void TypeLater(const Keys& keys) {
     const int64_t start = kit::current_refresh() + 5;
-    kit::add_refresh_listener([keys, start](int64_t refresh) {
+    typing_.push_back(kit::add_refresh_listener([keys, start](int64_t refresh) {
       const int64_t i = refresh - start;
       if (i >= 0 && i < static_cast<int64_t>(keys.size()))
         kit::key_typed(keys[static_cast<size_t>(i)].first, keys[static_cast<size_t>(i)].second);
-    });
+    }));
   }
 
   void TypeLater(const std::string& text) {
@@ -32,6 +32,8 @@ class MessageBox : public MenuFixture {
     for (char c : text) keys.emplace_back(static_cast<unsigned char>(c), 0);
     TypeLater(keys);
   }
+
+  std::vector<kit::RefreshHandle> typing_;
 };
 
 TEST_F(MessageBox, PausedPanelIsCentredWithTheLineInBlack) {
@@ -113,7 +115,7 @@ TEST_F(MessageBox, NameEntryLayout) {
     int16_t x, x2, y, y2;
     int promptBefore, promptFirst, promptLast, blankRow, marker, afterMarker, cursor;
   } seen{};
-  kit::add_refresh_listener([&](int64_t refresh) {
+  auto watching = kit::add_refresh_listener([&](int64_t refresh) {
     if (refresh != 3) return;
     const int v = g.visualPage;
     seen = {M_x,

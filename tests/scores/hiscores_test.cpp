@@ -59,12 +59,7 @@ class HiScoresTest : public ::testing::Test {
   }
 
   static void ExpectWellFormed(const HiScores& h) {
-    for (int i = 0; i < 10; ++i) {
-      EXPECT_LE(std::strlen(h.names[i].data()), 20u) << "entry " << i;
-      if (i > 0) {
-        EXPECT_GE(h.scores[i - 1], h.scores[i]) << "entry " << i;
-      }
-    }
+    for (int i = 0; i < 10; ++i) EXPECT_LE(std::strlen(h.names[i].data()), 20u) << "entry " << i;
   }
 
   fs::path home_;
@@ -76,8 +71,8 @@ const char kDefaultFile[] =
     "00000 was\r\n"
     "00000  written\r\n"
     "00000   by\r\n"
-    "00000    the\r\n"
-    "00000     VORTELIX team\r\n"
+    "00000    its\r\n"
+    "00000     authors\r\n"
     "00000----------\r\n"
     "00000Free\r\n"
     "00000 to\r\n"
@@ -220,9 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"ScoreNotANumber", "abcdeName\n -12Bob\n",
                 {0, -12, -12, -12, -12, -12, -12, -12, -12, -12},
                 {"Name", "ob", "", "", "", "", "", "", "", ""}},
-        Damaged{"UnsortedIsSortedStably", "00100a\n00300b\n00200c\n",
-                {300, 200, 200, 200, 200, 200, 200, 200, 200, 100},
-                {"b", "c", "", "", "", "", "", "", "", "a"}},
+        Damaged{"OutOfOrderStaysInFileOrder", "00100a\n00300b\n00200c\n",
+                {100, 300, 200, 200, 200, 200, 200, 200, 200, 200},
+                {"a", "b", "c", "", "", "", "", "", "", ""}},
+        Damaged{"NothingPast64KiBIsRead", "00700" + std::string(64 * 1024, 'x') + "\n00600next\n",
+                {700, 700, 700, 700, 700, 700, 700, 700, 700, 700},
+                {"xxxxxxxxxxxxxxxxxxxx", "", "", "", "", "", "", "", "", ""}},
         Damaged{"ElevenLinesReadTen",
                 "10\n9\n8\n7\n6\n5\n4\n3\n2\n1\n00999extra\n",
                 {10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
@@ -241,28 +239,35 @@ TEST_F(HiScoresTest, ADirectoryInPlaceOfTheFileIsUnreadable) {
   EXPECT_FALSE(fs::exists("scores.dat.tmp"));
 }
 
-// A directory where the temporary file would go makes the save fail for
-// every user, root included.
-TEST_F(HiScoresTest, AFailedSaveKeepsTheOldFileAndTheNewTable) {
+// A save that fails, here because a folder has taken the file's place since
+// it was read, still changes the table in memory.
+TEST_F(HiScoresTest, AFailedSaveKeepsWhatIsOnDiskAndChangesTheTable) {
   WriteFile(kDefaultFile);
-  fs::create_directory("scores.dat.tmp");
   HiScores h;
-  h.Load();
+  ASSERT_EQ(h.Load(), 1);
+  fs::rename("scores.dat", "old.dat");
+  fs::create_directory("scores.dat");
   EXPECT_EQ(h.Update(500, "Winner"), 0);
   EXPECT_EQ(h.scores[0], 500);
   EXPECT_STREQ(h.names[0].data(), "Winner");
   EXPECT_EQ(newEntry, 0);
-  EXPECT_EQ(ReadFile(), kDefaultFile);
+  EXPECT_TRUE(fs::is_directory("scores.dat"));
+  EXPECT_TRUE(fs::is_empty("scores.dat"));
 }
 
-TEST_F(HiScoresTest, AFailedSaveInAReadOnlyDirectoryKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+// Another copy of the game saved after this one read the table: the new
+// entry goes into the table on disk, whose place it shows.
+TEST_F(HiScoresTest, UpdateInsertsIntoTheTableOnDisk) {
   WriteFile(kDefaultFile);
-  HiScores h;
-  h.Load();
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(h.Update(500, "Winner"), 0);
-  EXPECT_STREQ(h.names[0].data(), "Winner");
-  EXPECT_EQ(ReadFile(), kDefaultFile);
-  EXPECT_FALSE(fs::exists("scores.dat.tmp"));
+  HiScores mine;
+  HiScores theirs;
+  ASSERT_EQ(mine.Load(), 1);
+  ASSERT_EQ(theirs.Load(), 1);
+  ASSERT_EQ(theirs.Update(900, "Theirs"), 1);
+  EXPECT_EQ(mine.Update(400, "Mine"), 1);
+  EXPECT_EQ(newEntry, 1);
+  EXPECT_EQ(ReadFile().substr(0, 39), "00900Theirs\r\n00400Mine\r\n00000VORTELIX\r\n");
+  EXPECT_STREQ(mine.names[0].data(), "Theirs");
+  EXPECT_STREQ(mine.names[1].data(), "Mine");
+  EXPECT_EQ(mine.scores[1], 400);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/host.h"
 #include "kit/joystick.h"
 
 namespace host {

@@ -11,30 +11,35 @@
 //   ...run the game; closing the window ends it with kit::QuitRequested...
 //   window.reset();                       // before main returns
 //
+// Its parts each keep one job: sdl_hotkeys the host's own keys, sdl_mouse
+// the pointer, sdl_present the picture, sdl_gamepads and sdl_audio their
+// devices; the host starts SDL, opens the window, pumps and sleeps, and
+// hands each event to its part. Every change of the keyboard focus goes
+// through on_window_active() and on_window_inactive().
+//
 // Nothing outside src/host/sdl sees SDL: this header only names its types.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "host/sdl/sdl_diff.h"
-#include "host/sdl/sdl_geometry.h"
-#include "host/sdl/sdl_scaler.h"
+#include "host/diff.h"
+#include "host/geometry.h"
+#include "host/sdl/sdl_hotkeys.h"
+#include "host/visual_page.h"
+#include "kit/clock.h"
 #include "kit/host.h"
-#include "kit/video.h"
 
 struct SDL_Window;
-struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
 
+class Presenter;
 class SdlAudio;
 class SdlGamepads;
+class SdlMouse;
 
 struct SdlOptions {
   Scale scale = Scale::sharp;
@@ -58,8 +63,7 @@ class SdlHost : public kit::Host {
   // Becomes the kit's host, follows the emulated screen at every refresh and
   // starts the sound. kit::reset() forgets the refresh listener, so this
   // comes after it. The host must outlive the run, and be destroyed before
-  // main returns (its sound reads the kit's speaker); once it is gone its
-  // listener does nothing.
+  // main returns (its sound reads the kit's speaker); its listener goes with it.
   void start();
 
   bool realtime() const override { return true; }
@@ -70,89 +74,46 @@ class SdlHost : public kit::Host {
   bool fullscreen() const;
   // False when sound is off or no sound device could be opened.
   bool has_audio() const { return audio_ != nullptr; }
-  bool mouse_captured() const { return captured_; }
+  bool mouse_captured() const;
   // Gamepads connected now.
   int gamepads() const;
   SDL_Window* window() const { return window_; }
   // Pictures sent to the screen so far, whole or in part.
-  int64_t presents() const { return presents_; }
+  int64_t presents() const;
 
  private:
   SdlHost(const SdlOptions& options, int64_t start_ns);
   bool create(std::string* error);
   void on_refresh();
-  void pack(const Rect& region);
   void handle_queued();
   void handle(const SDL_Event& event);
   void handle_window_event(const SDL_Event& event);
+  // The window got or lost the keyboard focus: the one way in for both.
+  void on_window_active();
+  void on_window_inactive();
   void handle_key_down(const SDL_Event& event);
   void handle_key_up(const SDL_Event& event);
   void handle_text(const char* text);
-  void handle_motion(int xrel, int yrel);
-  void handle_button(const SDL_Event& event, bool down);
   void toggle_fullscreen();
   void take_screenshots();
-  void capture_mouse();
-  void release_mouse();
-  void present();
-  SDL_Surface* canvas_for(SDL_Surface* window_surface);
 
   SdlOptions options_;
   int64_t start_ns_;
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
-  // Drawn on instead of the window's surface where that one's pixels cannot
-  // be blended byte by byte, and copied over; null otherwise.
-  SDL_Surface* shadow_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<SdlMouse> mouse_;
   // Null without sound.
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlGamepads> gamepads_;
-  // Gone with the host, so that a refresh listener left behind in the kit
-  // then does nothing.
-  std::shared_ptr<SdlHost*> self_;
+  Hotkeys hotkeys_;
+  kit::RefreshHandle refreshing_;
 
-  // The visual page at the latest refresh, and the one before while they
-  // are compared.
-  std::vector<kit::Rgb> rgb_, previous_rgb_;
+  // The picture shown, and what changed in it at the latest refresh.
+  VisualPage page_;
   ChangedRegions changed_;
-  // rgb_ in the pixel layout of the surface drawn on, packed_format_.
-  std::vector<uint32_t> packed_;
-  uint32_t packed_format_ = 0;
-  struct Layout {
-    int r_shift, g_shift, b_shift;
-    uint32_t alpha;
-  };
-  Layout layout_{16, 8, 0, 0};
-  uint64_t shown_generation_ = 0;
-  bool picture_known_ = false;
-  // Page regions changed since the last present; or the whole window to
-  // draw anew.
-  std::vector<Rect> damage_;
-  bool redraw_all_ = true;
-  std::optional<PictureScaler> scaler_;
-  int64_t presents_ = 0;
   // When the display was last asked for its events.
   int64_t display_asked_ns_ = 0;
-
-  // Keys taken by the host itself (fullscreen, pointer release,
-  // screenshots): their release is kept from the kit too.
-  std::array<bool, 512> swallowed_{};
-
-  bool captured_ = false;
-  // The pointer is taken when the window first gets the focus; after it was
-  // let go, only a click takes it back.
-  bool capture_on_focus_ = true;
-  // Buttons the kit was told are down.
-  int buttons_down_ = 0;
-  // A click that took the pointer back; its release is kept from the kit.
-  int swallowed_buttons_ = 0;
-  // Pointer motion not yet a whole page pixel: remainder / denominator.
-  struct Fraction {
-    int64_t remainder = 0, denominator = 1;
-    // Adds numerator / denominator and takes out the whole part.
-    int add(int64_t numerator, int64_t denominator);
-  };
-  Fraction motion_x_, motion_y_;
 };
 
 }  // namespace host

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/dom_keys.h"
+#include "host/web/dom_keys.h"
 #include "kit/clock.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
@@ -68,6 +68,7 @@ void WebHost::finish() {
   present();
   save_changed_files();
   if (kit::host() == this) kit::install_host(nullptr);
+  refreshing_.reset();
   page_host = nullptr;
 }
 
@@ -77,10 +78,8 @@ void WebHost::start() {
   save_changed_files();
   page_host = this;
   kit::install_host(this);
-  kit::add_refresh_listener([](int64_t refresh) {
-    if (page_host) page_host->on_refresh(refresh);
-  });
-  picture_known_ = false;
+  refreshing_ = kit::add_refresh_listener([this](int64_t refresh) { on_refresh(refresh); });
+  page_.forget();
   web_page_start(options_.audio, options_.mouse, scale_number(options_.scale), key_code, key_name, kTextSize);
 }
 
@@ -113,15 +112,12 @@ void WebHost::on_refresh(int64_t refresh) {
 
 // The picture shown is the visual page as it stood at the latest retrace.
 void WebHost::take_picture() {
-  const uint64_t generation = kit::visual_generation();
-  if (picture_known_ && generation == shown_generation_) return;
-  picture_known_ = true;
-  shown_generation_ = generation;
-  kit::page_rgb(0, rgb_.data());
-  for (size_t i = 0; i < rgb_.size(); ++i) {
-    rgba_[4 * i] = rgb_[i].r;
-    rgba_[4 * i + 1] = rgb_[i].g;
-    rgba_[4 * i + 2] = rgb_[i].b;
+  if (!page_.take()) return;
+  const kit::Rgb* rgb = page_.rgb();
+  for (size_t i = 0; i < rgba_.size() / 4; ++i) {
+    rgba_[4 * i] = rgb[i].r;
+    rgba_[4 * i + 1] = rgb[i].g;
+    rgba_[4 * i + 2] = rgb[i].b;
     rgba_[4 * i + 3] = 255;
   }
   needs_present_ = true;

@@ -27,8 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/sdl_geometry.h"
+#include "host/geometry.h"
 #include "host/settings.h"
+#include "host/visual_page.h"
+#include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/speaker.h"
 #include "kit/video.h"
@@ -91,6 +93,7 @@ class WebHost : public kit::Host {
   int64_t stream_ns();
 
   WebOptions options_;
+  kit::RefreshHandle refreshing_;
   double start_ms_;
   size_t next_hold_ = 0;
   // Where refresh 0 began on the real clock, while holds pace the timeline.
@@ -98,10 +101,8 @@ class WebHost : public kit::Host {
   bool origin_known_ = false;
   int64_t last_yield_ns_ = 0;
 
-  std::array<kit::Rgb, kit::kPageWidth * kit::kPageHeight> rgb_{};
+  VisualPage page_;
   std::array<uint8_t, kit::kPageWidth * kit::kPageHeight * 4> rgba_{};
-  uint64_t shown_generation_ = 0;
-  bool picture_known_ = false;
   bool needs_present_ = true;
 
   std::array<bool, 128> held_{};

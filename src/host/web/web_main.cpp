@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/startup.h"
-#include "host/page_settings.h"
+#include "host/web/page_settings.h"
 #include "host/session.h"
 #include "host/web/web_host.h"
 #include "kit/clock.h"

@@ -180,11 +180,12 @@ class SdlGamepadMenuTest : public SdlGamepadTest {
   // The menu acts on a button once it is let go, which the gamepad does as
   // soon as the input control has seen the button (`bit`) down.
   void release_once_seen(int which, int bit) {
-    kit::add_refresh_listener([pad = pad_, which, bit](int64_t) {
+    releasing_ = kit::add_refresh_listener([pad = pad_, which, bit](int64_t) {
       if (IO.joyButtons & bit) SDL_JoystickSetVirtualButton(pad, which, 0);
     });
   }
 
+  kit::RefreshHandle releasing_;
   Title title_{"Pad", 10};
   Blank blank_;
   MenuItem first_{"First"};

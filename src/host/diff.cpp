@@ -1,4 +1,4 @@
-#include "host/sdl/sdl_diff.h"
+#include "host/diff.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "host/dom_keys.h"
+#include "host/web/dom_keys.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "host/sdl/sdl_scaler.h"
+#include "host/scaler.h"
 
 #include <gtest/gtest.h>
 

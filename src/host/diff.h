@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/sdl/sdl_geometry.h"
+#include "host/geometry.h"
 #include "kit/video.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/page_settings.h"
+#include "host/web/page_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/sdl/sdl_geometry.h"
+#include "host/geometry.h"
 
 namespace host {
 

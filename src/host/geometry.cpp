@@ -1,4 +1,4 @@
-#include "host/sdl/sdl_geometry.h"
+#include "host/geometry.h"
 
 #include <algorithm>
 

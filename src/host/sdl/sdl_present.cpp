@@ -1,0 +1,18 @@
+#include "host/sdl/sdl_present.h"
+
+#include "host/sdl/sdl_surface_present.h"
+
+namespace host {
+
+std::unique_ptr<Presenter> open_presenter(SDL_Window* window, Scale scale, std::string* error) {
+  using Open = std::unique_ptr<Presenter> (*)(SDL_Window*, Scale, std::string*);
+  // In the order of preference; the software path starts wherever the window
+  // has a surface.
+  const Open paths[] = {&SurfacePresenter::open};
+  for (Open open : paths) {
+    if (auto presenter = open(window, scale, error)) return presenter;
+  }
+  return nullptr;
+}
+
+}  // namespace host

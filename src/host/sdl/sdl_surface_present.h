@@ -1,0 +1,60 @@
+// The software path: the changed regions are enlarged on the CPU straight
+// into the window's surface, and only those rectangles are sent to the
+// screen. The main menu's four moving balls thus cost four small rectangles
+// a frame, however large the window, and no GPU or GL driver is involved.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/scaler.h"
+#include "host/sdl/sdl_present.h"
+
+struct SDL_Surface;
+
+namespace host {
+
+class SurfacePresenter : public Presenter {
+ public:
+  // Null with SDL's reason when the window has no surface to draw on.
+  static std::unique_ptr<Presenter> open(SDL_Window* window, Scale scale, std::string* error);
+  ~SurfacePresenter() override;
+  SurfacePresenter(const SurfacePresenter&) = delete;
+  SurfacePresenter& operator=(const SurfacePresenter&) = delete;
+
+  void show(const kit::Rgb* page, const std::vector<Rect>& changed) override;
+  void invalidate() override { redraw_all_ = true; }
+  PictureGeometry geometry() const override;
+  int64_t presents() const override { return presents_; }
+
+ private:
+  SurfacePresenter(SDL_Window* window, Scale scale);
+  void pack(const kit::Rgb* page, const Rect& region);
+  // `page` null: none was shown yet.
+  void present(const kit::Rgb* page);
+  SDL_Surface* canvas_for(SDL_Surface* window_surface);
+
+  SDL_Window* window_;
+  Scale scale_;
+  // Drawn on instead of the window's surface where that one's pixels cannot
+  // be blended byte by byte, and copied over; null otherwise.
+  SDL_Surface* shadow_ = nullptr;
+  // The page in the pixel layout of the surface drawn on, packed_format_.
+  std::vector<uint32_t> packed_;
+  uint32_t packed_format_ = 0;
+  struct Layout {
+    int r_shift, g_shift, b_shift;
+    uint32_t alpha;
+  };
+  Layout layout_{16, 8, 0, 0};
+  // Page regions changed since the last present; or the whole window to
+  // draw anew.
+  std::vector<Rect> damage_;
+  bool redraw_all_ = true;
+  std::optional<PictureScaler> scaler_;
+  int64_t presents_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,39 @@
+// The picture a host shows: the visual page in screen colours as it stood at
+// the latest refresh, taken anew only when the kit says it may have changed.
+// The window and the page host both show it; the window keeps the one
+// before too, to find what changed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/video.h"
+
+namespace host {
+
+class VisualPage {
+ public:
+  VisualPage();
+
+  // Reads the visual page when it may have changed since the last take, or
+  // none was taken since forget(); true when it did.
+  bool take();
+  // The next take() reads the page whatever it says: a reset kit may count
+  // its changes from where the old one stood, and a hidden window has shown
+  // nothing meanwhile.
+  void forget() { known_ = false; }
+  // Whether a take() read the page since the last forget().
+  bool known() const { return known_; }
+
+  // kit::kPageWidth x kit::kPageHeight pixels, row by row from the top: the
+  // latest picture taken, and the one before it.
+  const kit::Rgb* rgb() const { return rgb_.data(); }
+  const kit::Rgb* previous() const { return previous_.data(); }
+
+ private:
+  std::vector<kit::Rgb> rgb_, previous_;
+  uint64_t generation_ = 0;
+  bool known_ = false;
+};
+
+}  // namespace host

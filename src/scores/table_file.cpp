@@ -1,0 +1,198 @@
+#include "scores/table_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+namespace table_file {
+
+namespace {
+
+// More links in a row than this make a loop, which is refused as the kernel
+// refuses it.
+constexpr int kMaxLinks = 40;
+// Another copy holds the lock only while it saves, a few milliseconds. One
+// that holds it for ten seconds is stuck, and the save goes ahead without.
+constexpr int kLockTries = 1000;
+constexpr long kLockPauseNs = 10'000'000;
+// A copy that waited for the lock finds the file replaced by the copy before
+// it, and opens the new one.
+constexpr int kReopenTries = 20;
+// Names of new files already taken, by another copy or planted, are passed
+// over.
+constexpr int kNameTries = 100;
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The path the file is reached by once every link on the way is followed;
+// it need not exist yet.
+std::string followed(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::array<char, PATH_MAX> to;
+    const ssize_t n = readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<size_t>(n) == to.size()) return at;
+    std::string next(to.data(), static_cast<size_t>(n));
+    at = next[0] == '/' ? next : folder_of(at) + "/" + next;
+  }
+  return at;
+}
+
+Found read_from(int fd, std::string* bytes) {
+  bytes->clear();
+  std::array<char, 4096> buffer;
+  off_t at = 0;
+  while (bytes->size() < kMaxBytes) {
+    const size_t wanted = std::min(buffer.size(), kMaxBytes - bytes->size());
+    const ssize_t n = pread(fd, buffer.data(), wanted, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Found::unreadable;
+    if (n == 0) break;
+    bytes->append(buffer.data(), static_cast<size_t>(n));
+    at += n;
+  }
+  return Found::contents;
+}
+
+bool write_all(int fd, const std::string& bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Where the file system has no locks, the save goes ahead as it would alone.
+void wait_for_lock(int fd) {
+  const timespec pause = {0, kLockPauseNs};
+  for (int tries = 0; tries < kLockTries; ++tries) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return;
+    nanosleep(&pause, nullptr);
+  }
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The rename is only on disk once the folder is.
+void sync_folder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+bool refused_by_folder(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+}  // namespace
+
+Found read(const char* path, std::string* bytes) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Found::missing : Found::unreadable;
+  struct stat st;
+  Found found = Found::unreadable;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) found = read_from(fd, bytes);
+  close(fd);
+  return found;
+}
+
+Writer::Writer(const char* path) : target_(followed(path)) {
+  for (int tries = 0; tries < kReopenTries; ++tries) {
+    fd_ = open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+      state_ = errno == ENOENT ? State::missing : State::refused;
+      return;
+    }
+    struct stat opened;
+    if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode)) break;
+    wait_for_lock(fd_);
+    struct stat now;
+    if (stat(target_.c_str(), &now) == 0 && same_file(now, opened)) {
+      state_ = State::ready;
+      mode_ = opened.st_mode & 0777;
+      owner_ = opened.st_uid;
+      group_ = opened.st_gid;
+      return;
+    }
+    close(fd_);
+    fd_ = -1;
+  }
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  state_ = State::refused;
+}
+
+Writer::~Writer() {
+  if (fd_ >= 0) close(fd_);
+}
+
+Found Writer::contents(std::string* bytes) const {
+  if (state_ != State::ready) return Found::unreadable;
+  return read_from(fd_, bytes);
+}
+
+bool Writer::replace(const std::string& bytes) {
+  if (state_ == State::refused) return false;
+  if (state_ == State::missing) return write_new_file(bytes) == Outcome::written;
+  // A file of another user's, such as a table shared by a group, is never
+  // replaced by one of ours: it keeps its owner.
+  if (owner_ != geteuid()) return replace_in_place(bytes);
+  const Outcome outcome = write_new_file(bytes);
+  return outcome == Outcome::written || (outcome == Outcome::inPlace && replace_in_place(bytes));
+}
+
+// The new file is written beside the old one and renamed over it, so that a
+// failed or interrupted save never leaves a half-written table. It is made
+// under a name no other file has, never through a link.
+Writer::Outcome Writer::write_new_file(const std::string& bytes) {
+  const bool replacing = state_ == State::ready;
+  std::string temp;
+  int fd = -1;
+  for (int n = 0; n < kNameTries && fd < 0; ++n) {
+    temp = target_ + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp";
+    // A new table gets the mode a new file gets; a replacement the old one's,
+    // whatever the umask.
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) return refused_by_folder(errno) ? Outcome::inPlace : Outcome::failed;
+  }
+  if (fd < 0) return Outcome::failed;
+  Outcome outcome = Outcome::failed;
+  if (replacing && group_ != getegid() && fchown(fd, static_cast<uid_t>(-1), group_) != 0) {
+    // Our file would take the table from its group.
+    outcome = Outcome::inPlace;
+  } else if ((!replacing || fchmod(fd, mode_) == 0) && write_all(fd, bytes, 0) && fsync(fd) == 0) {
+    outcome = Outcome::written;
+  }
+  if (close(fd) != 0) outcome = Outcome::failed;
+  if (outcome == Outcome::written && std::rename(temp.c_str(), target_.c_str()) == 0) {
+    sync_folder(folder_of(target_));
+    return outcome;
+  }
+  unlink(temp.c_str());
+  return outcome == Outcome::written ? Outcome::failed : outcome;
+}
+
+bool Writer::replace_in_place(const std::string& bytes) {
+  return write_all(fd_, bytes, 0) && ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0 && fsync(fd_) == 0;
+}
+
+}  // namespace table_file

@@ -1,0 +1,123 @@
+// The high-score file as the program meets it: two copies of the game
+// playing at once in one folder, and a table that is no file at all.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "e2e.h"
+
+namespace {
+
+using e2e::TempDir;
+
+const kit::Rgb kBlack = e2e::colour(0);
+const kit::Rgb kWhite = e2e::colour(15);
+
+const char kTable[] =
+    "00000VORTELIX\r\n00000 was\r\n00000  written\r\n00000   by\r\n00000    its\r\n"
+    "00000     authors\r\n00000----------\r\n00000Free\r\n00000 to\r\n00000  play\r\n";
+
+// "New Game", three lives lost without a hand on the paddle, a score of 400,
+// then the name; the table is shown once the name is entered.
+std::string script(const std::string& name) {
+  std::string s = "30 key Return\n160 down Up\n400 up Up\n";
+  for (int r = 420; r < 1400; r += 50) s += std::to_string(r) + " key Up\n";
+  return s + "1950 shot name-" + name + ".png\n2000 type " + name + "\n2010 key Return\n" + "2100 shot table-" +
+         name + ".png\n2150 key Return\n2301 quit\n";
+}
+
+std::string table_line(const e2e::Image& shot, int j, kit::Rgb colour) {
+  return e2e::text_at(shot, 9 + j, 5, 13, colour);
+}
+
+TEST(SharedTable, TwoCopiesEnteringNamesAtOnceKeepBothScores) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("scores.dat"), kTable);
+  const std::array<std::string, 2> names = {"ACE", "BOB"};
+
+  // The table stays locked until both copies have read it at start-up and
+  // are asking for a name, so that both save into the table they started
+  // with, one right after the other.
+  const int held = open(dir.file("scores.dat").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::array<e2e::Result, 2> results;
+  std::array<std::thread, 2> copies;
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = names[i];
+    e2e::write_file(dir.file("script-" + name + ".txt"), script(name));
+    copies[i] = std::thread([&dir, &results, i, name] {
+      results[i] = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5",
+                                  "VORTELIX_SCRIPT=" + dir.file("script-" + name + ".txt"),
+                                  "VORTELIX_TRACE=" + dir.file("trace-" + name + ".txt")});
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!(e2e::exists(dir.file("name-ACE.png")) && e2e::exists(dir.file("name-BOB.png"))) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  close(held);
+  for (std::thread& copy : copies) copy.join();
+
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(results[i].status, 0) << names[i] << ": " << results[i].err;
+    const std::vector<std::string> events = e2e::events(e2e::read_trace(dir.file("trace-" + names[i] + ".txt")));
+    EXPECT_NE(std::find(events.begin(), events.end(), "game-over 0"), events.end()) << names[i];
+  }
+  const std::string table = e2e::read_file(dir.file("scores.dat"));
+  const bool aceFirst = table.rfind("00400ACE\r\n00400BOB\r\n00000VORTELIX\r\n", 0) == 0;
+  const bool bobFirst = table.rfind("00400BOB\r\n00400ACE\r\n00000VORTELIX\r\n", 0) == 0;
+  EXPECT_TRUE(aceFirst || bobFirst) << table;
+
+  // The copy that saved second shows both, its own line the one chosen.
+  const std::string second = aceFirst ? "BOB" : "ACE";
+  const std::string first = aceFirst ? "ACE" : "BOB";
+  const e2e::Image shown = e2e::read_png(dir.file("table-" + second + ".png"));
+  EXPECT_EQ(table_line(shown, 0, kBlack), " 1) 00400 " + first);
+  EXPECT_EQ(table_line(shown, 1, kWhite), " 2) 00400 " + second);
+}
+
+struct Strange {
+  const char* name;
+  std::function<int(const std::string& path)> make;
+  mode_t type;  // what the path still is afterwards
+};
+
+void PrintTo(const Strange& s, std::ostream* os) { *os << s.name; }
+
+class StrangeTable : public ::testing::TestWithParam<Strange> {};
+
+// Neither a FIFO nor an endless device holds up the start-up, and neither
+// is written: the game plays with the default table.
+TEST_P(StrangeTable, NeitherHangsTheStartUpNorIsWritten) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  ASSERT_EQ(GetParam().make(dir.file("scores.dat")), 0);
+  const e2e::Result r = e2e::play(dir, "100 key h\n150 key Return\n250 shot table.png\n300 quit\n", 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("scores.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IFMT, GetParam().type);
+  EXPECT_EQ(table_line(e2e::read_png(dir.file("table.png")), 0, kWhite), " 1) 00000 VOR");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, StrangeTable,
+    ::testing::Values(Strange{"Fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0644); }, S_IFIFO},
+                      Strange{"LinkToDevZero",
+                              [](const std::string& path) { return symlink("/dev/zero", path.c_str()); },
+                              S_IFLNK}),
+    [](const ::testing::TestParamInfo<Strange>& info) { return std::string(info.param.name); });
+
+}  // namespace
