@@ -12,8 +12,8 @@
 // noted after their emulated time, how long the host took to show a
 // refresh (median, 99th percentile, greatest), and the time from a copy to
 // the visual page to the present that showed it: the copy is seen at the
-// first wait or poll after the visual picture changed, the present as soon
-// as the host's count of presents moves.
+// first wait or poll after the visual picture changed, the present at the
+// time the host gives for it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -71,7 +71,7 @@ class CopyWatch : public kit::Host {
     const int64_t now = window_->real_ns();
     if (window_->presents() != presents_) {
       presents_ = window_->presents();
-      if (copied_ns_ >= 0) delays_.push_back((now - copied_ns_) / kNsPerMs);
+      if (copied_ns_ >= 0) delays_.push_back((window_->presented_ns() - copied_ns_) / kNsPerMs);
       copied_ns_ = -1;
     }
     if (kit::visual_generation() != generation_) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/geometry.h"
+#include "kit/shown.h"
 #include "kit/video.h"
 
 namespace host {
@@ -24,6 +26,15 @@ class VisualPage {
   void forget() { known_ = false; }
   // Whether a take() read the page since the last forget().
   bool known() const { return known_; }
+  // Brings the picture up to date with the changes the kit noted since it
+  // last did, converting just those parts; `changed` gets the regions that
+  // may differ from the picture before (the whole page after forget() or
+  // when the kit marked all of it). False when nothing changed. Leaves
+  // previous() as it was: the kit's notes make comparing pictures needless.
+  // One VisualPage a run may take changes: taking hands them over.
+  bool take_changes(std::vector<Rect>* changed);
+  // Whether the kit changed the picture since the last take.
+  bool may_have_changed() const;
 
   // kit::kPageWidth x kit::kPageHeight pixels, row by row from the top: the
   // latest picture taken, and the one before it.
@@ -34,6 +45,7 @@ class VisualPage {
   std::vector<kit::Rgb> rgb_, previous_;
   uint64_t generation_ = 0;
   bool known_ = false;
+  kit::VisualChanges changes_;
 };
 
 }  // namespace host

@@ -56,7 +56,7 @@ void take_visual_changes(VisualChanges* out) {
   gathered = false;
 }
 
-const uint8_t* visual_pixels() { return screen::pixels(screen::state().visual); }
+int visual_page() { return screen::state().visual; }
 
 const std::array<Rgb, 256>& screen_colours() {
   const screen::State& s = screen::state();

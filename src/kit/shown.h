@@ -38,8 +38,8 @@ struct VisualChanges {
 // every refresh allocates nothing once the lists have grown.
 void take_visual_changes(VisualChanges* out);
 
-// The pixels of the page shown, row by row from the top.
-const uint8_t* visual_pixels();
+// The page shown.
+int visual_page();
 
 // The screen colour of every value a page can hold, in the current mode and
 // palette: worked out again only after they change.

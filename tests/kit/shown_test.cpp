@@ -137,7 +137,7 @@ TEST_F(Shown, ARectangleOfAPageInScreenColours) {
 TEST_F(Shown, NoChangeOfThePictureIsLeftOut) {
   kit::srand(7);
   auto r = [](int n) { return kit::rand() * n / 32768; };
-  std::vector<uint8_t> before(kit::visual_pixels(), kit::visual_pixels() + kit::kPageWidth * kit::kPageHeight);
+  std::vector<uint8_t> before(kit::page_pixels(kit::visual_page()), kit::page_pixels(kit::visual_page()) + kit::kPageWidth * kit::kPageHeight);
   for (int step = 0; step < 2000; ++step) {
     fg_setpage(r(4) == 0 ? 1 : 0);
     fg_setcolor(r(256));
@@ -149,7 +149,7 @@ TEST_F(Shown, NoChangeOfThePictureIsLeftOut) {
       default: fg_box(r(320), r(320), r(200), r(200)); break;
     }
     const kit::VisualChanges changes = take();
-    const uint8_t* now = kit::visual_pixels();
+    const uint8_t* now = kit::page_pixels(kit::visual_page());
     std::vector<bool> covered(before.size(), changes.whole);
     for (const kit::PageRect& c : changes.rects) {
       for (int y = c.y; y < c.y + c.h; ++y) {

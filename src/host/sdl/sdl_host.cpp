@@ -1,17 +1,19 @@
 // The window host runs on the game's own thread. The game never hands over
 // control: it draws, then waits or polls through the kit, and every such
-// wait and poll calls sleep_until_ns() or pump() here. Those handle the
-// window's events (keys, mouse, resizes, closing), and a sleep blocks in
-// SDL_WaitEventTimeout until the deadline, so an idle game costs next to
-// nothing and an event still wakes it at once.
+// wait and poll calls sleep_until_ns(), sleep_until_event_ns() or pump()
+// here. Those handle the window's events (keys, mouse, resizes, closing). A
+// sleep blocks on the display's connection until the deadline, so an idle
+// game costs next to nothing and an event still wakes it at once; a pump
+// asks the display only when something came in.
 //
-// The picture shown is the visual page as it stood at the latest emulated
-// retrace. A refresh listener, run at the start of every emulated refresh,
-// compares it with the one before and hands the presenter the regions that
-// changed. The whole window is drawn anew only when its size, its pixel
-// layout or its visibility changed or it was uncovered. Presents follow the
-// emulated retrace, at most one a refresh, without vsync: the copies the
-// game makes after a retrace show at the next one.
+// The picture: the kit notes every rectangle of the visual page that may
+// have changed, and the host converts and hands the presenter just those.
+// The whole window is drawn anew only when its size, its pixel layout or
+// its visibility changed or it was uncovered. As on the machine emulated,
+// where the copies a frame makes right after the retrace land in the
+// blanking and show in that same refresh, the picture is presented when the
+// game next sleeps after its copies, at most once a refresh; a refresh that
+// ends without the game having slept is presented as the next one begins.
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -25,6 +27,7 @@
 #include "host/png.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_display_loss.h"
+#include "host/sdl/sdl_display_wait.h"
 #include "host/sdl/sdl_gamepads.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_mouse.h"
@@ -39,6 +42,9 @@ namespace {
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 constexpr int64_t kNsPerMs = 1000000;
+// SDL also watches for gamepads plugged in; with none connected it is asked
+// this often, events or not.
+constexpr int64_t kHotplugNs = 250 * kNsPerMs;
 
 int64_t steady_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -93,6 +99,7 @@ bool SdlHost::create(std::string* error) {
   SDL_SetWindowMinimumSize(window_, kit::kPageWidth, kit::kPageHeight);
   presenter_ = open_presenter(window_, options_.scale, error);
   if (!presenter_) return false;
+  display_ = DisplayWait::open(window_);
   SDL_StartTextInput();
   if (options_.audio) audio_ = SdlAudio::open(this);
   gamepads_ = std::make_unique<SdlGamepads>();
@@ -124,15 +131,19 @@ void SdlHost::start() {
 
 int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }
 
-// The kit pumps at every wait and poll, several times a frame. Asking the
-// display for its events costs a round of system calls each time, so that
-// is done at most once a millisecond; events already in SDL's queue (and
-// those a wait was woken by) are handled at once.
+// The kit pumps at every wait and poll, several times a frame. The display
+// is looked at at most once a millisecond, and SDL asked for its events only
+// when the display has some, a gamepad is connected (SDL reads those
+// itself), or to notice one plugged in; events already in SDL's queue are
+// handled at once.
 void SdlHost::pump() {
-  int64_t now = real_ns();
+  const int64_t now = real_ns();
   if (now - display_asked_ns_ >= kNsPerMs) {
-    SDL_PumpEvents();
     display_asked_ns_ = now;
+    if (!display_ || gamepads_->connected() > 0 || now - sdl_pumped_ns_ >= kHotplugNs || display_->pending()) {
+      SDL_PumpEvents();
+      sdl_pumped_ns_ = now;
+    }
   }
   handle_queued();
 }
@@ -142,27 +153,43 @@ void SdlHost::handle_queued() {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
 }
 
-// SDL_WaitEventTimeout asks the display for events before it blocks and
-// returns as soon as there are any; a wait that timed out had none, so the
-// display need not be asked again. The wait is rounded up to SDL's whole
-// milliseconds, so that one wake-up mostly does: it ends at most a
-// millisecond late, which the kit's clock takes in its stride, where
-// rounding down would wake twice.
 void SdlHost::sleep_until_ns(int64_t t_ns) {
+  present_if_due();
+  wait_for(t_ns, false);
+}
+
+void SdlHost::sleep_until_event_ns(int64_t t_ns) {
+  present_if_due();
+  wait_for(t_ns, true);
+}
+
+// On X11 with no gamepad, one ppoll of the connection sleeps to the
+// nanosecond. Elsewhere SDL_WaitEventTimeout asks the display for events
+// before it blocks and returns as soon as there are any, in whole
+// milliseconds rounded down; the rest is slept exactly.
+void SdlHost::wait_for(int64_t t_ns, bool until_event) {
   for (;;) {
     int64_t now = real_ns();
     // After a quit request the kit ends the wait anyway: no use sitting it out.
     if (now >= t_ns || kit::quit_requested()) return;
     int64_t wait = t_ns - now;
-    if (wait < kNsPerMs) {
+    bool woken = false;
+    if (display_ && gamepads_->connected() == 0) {
+      woken = display_->wait_ns(std::min(wait, sdl_pumped_ns_ + kHotplugNs - now));
+      if (woken || real_ns() - sdl_pumped_ns_ >= kHotplugNs) {
+        SDL_PumpEvents();
+        sdl_pumped_ns_ = real_ns();
+      }
+    } else if (wait < kNsPerMs) {
       pump();
       std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     } else {
-      // Whole milliseconds rounded down, the rest slept exactly above, so that
-      // refreshes start on time rather than up to a millisecond late.
-      bool woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
-      display_asked_ns_ = real_ns();
-      if (woken) handle_queued();
+      woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
+    }
+    display_asked_ns_ = real_ns();
+    if (woken) {
+      handle_queued();
+      if (until_event) return;
     }
   }
 }
@@ -175,22 +202,26 @@ bool SdlHost::mouse_captured() const { return mouse_->captured(); }
 
 int64_t SdlHost::presents() const { return presenter_->presents(); }
 
+// A refresh the game did not sleep in is shown as the next one begins.
 void SdlHost::on_refresh() {
+  if (!presented_this_refresh_ && page_.may_have_changed()) present_if_due();
+  presented_this_refresh_ = false;
+}
+
+void SdlHost::present_if_due() {
+  if (presented_this_refresh_) return;
   // A hidden window needs no picture: it is drawn whole once it shows.
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
     page_.forget();
     return;
   }
-  static const std::vector<Rect> kNothing;
-  static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
-  const bool first = !page_.known();
-  if (!page_.take()) {
-    presenter_->show(page_.rgb(), kNothing);
-  } else if (first) {
-    presenter_->invalidate();
-    presenter_->show(page_.rgb(), kWholePage);
-  } else {
-    presenter_->show(page_.rgb(), changed_.find(page_.previous(), page_.rgb()));
+  if (!page_.known()) presenter_->invalidate();
+  page_.take_changes(&changed_);
+  const int64_t before = presenter_->presents();
+  presenter_->show(page_.rgb(), changed_);
+  if (presenter_->presents() != before) {
+    presented_this_refresh_ = true;
+    presented_ns_ = real_ns();
   }
 }
 
