@@ -23,7 +23,7 @@ class XDisplayWait : public DisplayWait {
 
   // Replies read while drawing may have brought events into Xlib's queue,
   // where a poll of the connection does not see them.
-  bool pending() override { return XEventsQueued(display_, QueuedAlready) > 0 || readable(0); }
+  bool pending(bool ask) override { return XEventsQueued(display_, QueuedAlready) > 0 || (ask && readable(0)); }
 
   bool wait_ns(int64_t timeout_ns) override {
     if (XEventsQueued(display_, QueuedAlready) > 0) return true;

@@ -18,8 +18,9 @@ class DisplayWait {
   static std::unique_ptr<DisplayWait> open(SDL_Window* window);
   virtual ~DisplayWait() = default;
 
-  // Whether events are waiting, queued or on the connection.
-  virtual bool pending() = 0;
+  // Whether events are waiting in Xlib's queue (no system call), or also on
+  // the connection when `ask` (one).
+  virtual bool pending(bool ask) = 0;
   // Blocks until events are waiting or `timeout_ns` has passed; true for events.
   virtual bool wait_ns(int64_t timeout_ns) = 0;
 };

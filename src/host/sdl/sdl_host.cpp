@@ -45,6 +45,9 @@ constexpr int64_t kNsPerMs = 1000000;
 // SDL also watches for gamepads plugged in; with none connected it is asked
 // this often, events or not.
 constexpr int64_t kHotplugNs = 250 * kNsPerMs;
+// A game that has not slept for this long is busy: its pumps look at the
+// display's connection.
+constexpr int64_t kBusyNs = 5 * kNsPerMs;
 
 int64_t steady_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -131,16 +134,18 @@ void SdlHost::start() {
 
 int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }
 
-// The kit pumps at every wait and poll, several times a frame. The display
-// is looked at at most once a millisecond, and SDL asked for its events only
-// when the display has some, a gamepad is connected (SDL reads those
-// itself), or to notice one plugged in; events already in SDL's queue are
-// handled at once.
+// The kit pumps at every wait and poll, several times a frame. SDL is asked
+// for its events, at most once a millisecond, only when the display has
+// some, a gamepad is connected (SDL reads those itself), or to notice one
+// plugged in. What comes in while the game sleeps wakes the sleep, so the
+// connection itself is looked at only when the game has not slept for a
+// while; events already in SDL's queue are handled at once.
 void SdlHost::pump() {
   const int64_t now = real_ns();
   if (now - display_asked_ns_ >= kNsPerMs) {
+    const bool ask = now - slept_ns_ >= kBusyNs;
     display_asked_ns_ = now;
-    if (!display_ || gamepads_->connected() > 0 || now - sdl_pumped_ns_ >= kHotplugNs || display_->pending()) {
+    if (!display_ || gamepads_->connected() > 0 || now - sdl_pumped_ns_ >= kHotplugNs || display_->pending(ask)) {
       SDL_PumpEvents();
       sdl_pumped_ns_ = now;
     }
@@ -186,7 +191,7 @@ void SdlHost::wait_for(int64_t t_ns, bool until_event) {
     } else {
       woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
     }
-    display_asked_ns_ = real_ns();
+    slept_ns_ = display_asked_ns_ = real_ns();
     if (woken) {
       handle_queued();
       if (until_event) return;

@@ -129,6 +129,8 @@ class SdlHost : public kit::Host {
   // looked at everything it watches (the display, gamepads plugged in).
   int64_t display_asked_ns_ = 0;
   int64_t sdl_pumped_ns_ = 0;
+  // When a sleep last ended.
+  int64_t slept_ns_ = 0;
 };
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // The picture in a real window, read back through the X server after every
 // present and compared with the visual page drawn anew at the window's size:
-// a game played under Xvfb and a window manager, in each display mode, at
-// two window sizes and in fullscreen. Whatever the host leaves out of a
+// the game under Xvfb and a window manager, in each display mode, at two
+// window sizes and in fullscreen. Whatever the host leaves out of a
 // present shows here as a difference.
 #include <gtest/gtest.h>
 // Xlib's macros would clash with GoogleTest's names: it comes after.
@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../e2e/xserver.h"
 #include "game/startup.h"
 #include "host/sdl/sdl_host.h"
 #include "host/scaler.h"
@@ -33,8 +34,6 @@
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/video.h"
-
-extern char** environ;
 
 namespace host {
 namespace {
@@ -81,60 +80,23 @@ void stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// Xvfb on a display of its own choosing, with openbox managing its windows.
-class Desktop {
+// openbox managing the windows of the display in DISPLAY; ready once it has
+// run its start-up command, which leaves `ready` behind.
+class WindowManager {
  public:
-  Desktop() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    // The write end stays open in the server alone.
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    close(fds[1]);
-    char number[32] = {};
-    ssize_t got = xvfb_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-    close(fds[0]);
-    if (got <= 0) {
-      why_ = "Xvfb did not start";
-      return;
+  explicit WindowManager(const fs::path& ready) {
+    pid_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.string()});
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pid_ > 0 && !fs::exists(ready) && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    display_ = ":" + std::string(number, number + got - (number[got - 1] == '\n'));
-    setenv("DISPLAY", display_.c_str(), 1);
-    openbox_ = spawn({"openbox", "--sm-disable"});
-    ok_ = openbox_ > 0 && wait_for_window_manager();
-    if (!ok_) why_ = "openbox did not start on " + display_;
+    ok_ = fs::exists(ready);
   }
-  ~Desktop() {
-    stop(openbox_);
-    stop(xvfb_);
-  }
+  ~WindowManager() { stop(pid_); }
   bool ok() const { return ok_; }
-  const std::string& why() const { return why_; }
 
  private:
-  bool wait_for_window_manager() {
-    ::Display* x = XOpenDisplay(display_.c_str());
-    if (!x) return false;
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    bool found = false;
-    for (int i = 0; i < 1000 && !found; ++i) {
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                             &after, &data) == Success && data) {
-        found = count == 1;
-        XFree(data);
-      }
-      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    XCloseDisplay(x);
-    return found;
-  }
-
-  pid_t xvfb_ = -1, openbox_ = -1;
-  std::string display_, why_;
+  pid_t pid_ = -1;
   bool ok_ = false;
 };
 
@@ -274,11 +236,14 @@ class Checker : public kit::Host {
 class WindowPicture : public ::testing::TestWithParam<kit::Adapter> {};
 
 TEST_P(WindowPicture, EveryPresentShowsTheVisualPage) {
-  Desktop desktop;
-  ASSERT_TRUE(desktop.ok()) << desktop.why() << " (scripts/deps installs Xvfb and openbox)";
   char pattern[] = "/tmp/vortelix-window-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path folder = pattern;
+  e2e::XServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started (scripts/deps installs it)";
+  setenv("DISPLAY", x.display().c_str(), 1);
+  WindowManager openbox(folder / "wm-ready");
+  ASSERT_TRUE(openbox.ok()) << "openbox did not start (scripts/deps installs it)";
   for (const char* data : {"brick1.dat", "brick2.dat", "brick4.dat"}) {
     fs::copy_file(fs::path(VORTELIX_BINARY_DIR) / data, folder / data);
   }
