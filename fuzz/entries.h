@@ -31,4 +31,11 @@ void music(const uint8_t* data, size_t size);
 // actions other than shots played into the kit's keyboard and mouse.
 void script(const uint8_t* data, size_t size);
 
+// The string type: a run of operations (building, assigning, joining,
+// cutting, padding, repeating) on a few strings with lengths mostly near the
+// 32767-character limit, each result checked against the same rules worked
+// on standard strings. Results that would not fit are left out: they end the
+// program.
+void strng(const uint8_t* data, size_t size);
+
 }  // namespace fuzz

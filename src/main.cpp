@@ -1,12 +1,13 @@
 // The program: reads the settings, chooses the host (a window, or none), and
 // runs the game on it. A quit request from the host or a signal ends the
-// game through its normal exit path with status 0.
-#include <csignal>
+// game through its normal exit path with status 0; status 3 tells that a
+// file the settings asked for could not be written.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/files.h"
 #include "game/startup.h"
@@ -14,6 +15,7 @@
 #include "host/headless/headless_host.h"
 #include "host/session.h"
 #include "host/settings.h"
+#include "host/signals.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/video.h"
@@ -26,8 +28,6 @@ namespace {
 
 std::unique_ptr<kit::Host> running_host;
 host::Session* running_session = nullptr;
-
-void on_signal(int) { kit::request_quit(); }
 
 // Also reached through exit() after a fatal error: the window's sound
 // thread reads the speaker, so the host goes before the kit's statics do.
@@ -60,7 +60,7 @@ void open_host(const host::Settings& settings) {
   if (!window) return no_window(why);
   // The game's own writes never wait on the display, so the table is whole
   // whenever the display can be lost; only the run's records are owed.
-  host::set_display_lost_action([] { running_session->finish(); });
+  host::set_display_lost_action([] { running_session->finish(nullptr); });
   window->start();
   running_host = std::move(window);
 #else
@@ -68,9 +68,21 @@ void open_host(const host::Settings& settings) {
 #endif
 }
 
+// A diagnostic file that could not be written never stops the game; the
+// run says so at its end instead.
+int with_outputs(host::Session& session, int status) {
+  std::vector<std::string> failures;
+  session.finish(&failures);
+  std::string trace_error;
+  if (!trace_close(&trace_error)) failures.push_back(trace_error);
+  for (const std::string& failure : failures) std::fprintf(stderr, "vortelix: %s\n", failure.c_str());
+  return failures.empty() ? status : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::install_quit_signals();
   host::Settings settings;
   std::string error;
   if (!host::settings_from_environment(&settings, &error)) return fail(error);
@@ -83,9 +95,10 @@ int main(int argc, char** argv) {
 
   locate_files();
   std::atexit(close_host);
-  open_host(settings);
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
+  {
+    const host::QuitSignalsHeld held;
+    open_host(settings);
+  }
 
   std::optional<unsigned> seed;
   if (session.seed_given()) seed = settings.seed;
@@ -96,5 +109,5 @@ int main(int argc, char** argv) {
     status = 0;
   }
   close_host();
-  return status;
+  return with_outputs(session, status);
 }

@@ -5,7 +5,12 @@
 //
 // Game i plays configuration i mod 768: every combination of the five
 // options, one and two players and each of the twelve starting levels, with
-// the four difficulties taking turns from one round of 768 to the next. Each
+// the four difficulties taking turns from one round of 768 to the next. The
+// 256-, 16- and 4-colour modes take turns from one game to the next, shifted
+// by one in every round. Beside the rules, the refresh is checked in every
+// mode: after each copy to the screen the visual page must equal the hidden
+// page, and after each erase the playfield of the hidden page must equal the
+// background page, or a moving object left a trail. Each
 // game gets a seed drawn from the master seed S; the demonstration chooses
 // its level with the first pseudo-random number, so the seed is moved on
 // until that number gives the level wanted (the first frame checks it did).
@@ -50,17 +55,28 @@ constexpr int kRightEdge = 319;
 constexpr int kTop = 0;
 constexpr int kMaxScore = 99990;
 
+// The playfield with its right and bottom border, which balls may touch.
+constexpr int kPlayfieldLeft = 79;
+
+struct Mode {
+  kit::Adapter adapter;
+  int number;
+};
+constexpr std::array<Mode, 3> kModes = {{{kit::Adapter::vga, 19}, {kit::Adapter::ega, 13}, {kit::Adapter::cga, 4}}};
+
 struct Config {
   int options;  // bit 0 Sticky, 1 Break-thru, 2 Must Juggle, 3 Dissolve, 4 Multiple Hits
   int players;
   int level;
   int difficulty;
+  Mode mode;
 };
 
 Config config_of(long game) {
   const int c = static_cast<int>(game % kConfigurations);
+  const long round = game / kConfigurations;
   return Config{c % kOptionSets, (c / kOptionSets) % 2 + 1, c / (kOptionSets * 2) + 1,
-                static_cast<int>((game / kConfigurations) % kDifficulties)};
+                static_cast<int>(round % kDifficulties), kModes[(game + round) % kModes.size()]};
 }
 
 // The master sequence of seeds, apart from the game's own generator.
@@ -111,9 +127,9 @@ Run run;
 Game game;
 
 void report(const char* kind, const char* what, long value) {
-  std::printf("%s game %ld seed %u level %d options %d players %d difficulty %d frame %ld: %s (%ld)\n", kind,
-              game.index, game.seed, game.config.level, game.config.options, game.config.players,
-              game.config.difficulty, game.frame, what, value);
+  std::printf("%s game %ld seed %u mode %d level %d options %d players %d difficulty %d frame %ld: %s (%ld)\n",
+              kind, game.index, game.seed, game.config.mode.number, game.config.level, game.config.options,
+              game.config.players, game.config.difficulty, game.frame, what, value);
 }
 
 void fail(const char* what, long value) {
@@ -165,6 +181,32 @@ void check_score() {
   }
 }
 
+// Pixels that differ between two pages in columns `left` to 319.
+long differing_pixels(int pageA, int pageB, int left) {
+  const uint8_t* a = kit::page_pixels(pageA);
+  const uint8_t* b = kit::page_pixels(pageB);
+  const size_t width = static_cast<size_t>(kit::kPageWidth - left);
+  long differing = 0;
+  for (int y = 0; y < kit::kPageHeight; ++y) {
+    if (std::memcmp(a + y * kit::kPageWidth + left, b + y * kit::kPageWidth + left, width) == 0) continue;
+    for (int x = left; x < kit::kPageWidth; ++x) {
+      const int at = y * kit::kPageWidth + x;
+      differing += a[at] != b[at] ? 1 : 0;
+    }
+  }
+  return differing;
+}
+
+void after_copy() {
+  const long differing = differing_pixels(g.visualPage, g.hiddenPage, 0);
+  if (differing != 0) fail("visual page differs from the hidden page after a copy", differing);
+}
+
+void after_erase() {
+  const long differing = differing_pixels(g.hiddenPage, g.backgroundPage, kPlayfieldLeft);
+  if (differing != 0) fail("hidden playfield differs from the background after an erase", differing);
+}
+
 void after_frame() {
   ++game.frame;
   ++run.frames;
@@ -187,8 +229,8 @@ void after_frame() {
 
 bool set_up(const std::string& data, const Config& c) {
   kit::reset();
-  kit::set_adapter(kit::Adapter::vga);
-  g.Init(19, 0, nullptr);
+  kit::set_adapter(c.mode.adapter);
+  g.Init(c.mode.number, 0, nullptr);
   Timie[2] = 12800;
   Timie[0] = static_cast<int16_t>(fg_measure());
   InitDirtyPages();
@@ -247,6 +289,7 @@ int main(int argc, char** argv) {
   }
 
   trace_set_frame_hook(after_frame);
+  set_refresh_observers(after_copy, after_erase);
   uint64_t state = static_cast<uint64_t>(master);
   const auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < games; ++i) {

@@ -1,14 +1,16 @@
 #include "core/strlib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 string replicate(const string& s, int n) {
   if (n <= 0) return string();
-  // The length is the 16-bit product; filling by position keeps every write
-  // inside the buffer even if a caller let the product wrap.
-  string r(static_cast<int16_t>(len(s) * n));
+  // A product too long for a string ends the program in its constructor
+  // instead of wrapping to some shorter length.
+  const long long count = static_cast<long long>(len(s)) * n;
+  string r(static_cast<int>(std::min<long long>(count, kLongestString + 1LL)));
   for (int i = 0; i < len(r); ++i) r.text[i] = s.text[i % len(s)];
   return r;
 }
@@ -72,9 +74,17 @@ string rtrim(const string& s) {
 
 string trim(const string& s) { return ltrim(rtrim(s)); }
 
-string padl(const string& s, int n) { return left(space(n - len(s)) + s, n); }
+// A field of no width is empty whatever the text; saying so first keeps
+// n - len(s) from overflowing for the most negative widths.
+string padl(const string& s, int n) {
+  if (n <= 0) return string();
+  return left(space(n - len(s)) + s, n);
+}
 
-string padr(const string& s, int n) { return right(s + space(n - len(s)), n); }
+string padr(const string& s, int n) {
+  if (n <= 0) return string();
+  return right(s + space(n - len(s)), n);
+}
 
 string upper(const string& s) {
   string r(s);

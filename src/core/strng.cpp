@@ -5,32 +5,47 @@
 #include <cstring>
 #include <ostream>
 
+namespace {
+
+[[noreturn]] void allocation_error() {
+  std::printf("string allocation error\n");
+  std::exit(1);
+}
+
+// The length field holds 16 bits. A text longer than that could never be
+// described by it, so building one fails like an exhausted free store rather
+// than wrapping the length and writing past the buffer.
+int16_t fitting(long long n) {
+  if (n > kLongestString) allocation_error();
+  return static_cast<int16_t>(n < 0 ? 0 : n);
+}
+
+}  // namespace
+
 char* allocstring(int n) {
+  if (n > kLongestString) allocation_error();
   void* block = std::malloc(static_cast<size_t>(n) + 1);
-  if (block == nullptr) {
-    std::printf("string allocation error\n");
-    std::exit(1);
-  }
+  if (block == nullptr) allocation_error();
   return static_cast<char*>(block);
 }
 
 // Lengths are taken from the length fields and texts copied by the NUL rules;
 // the closing NUL is set at the new length so the invariant holds even for a
 // buffer whose text was written directly and ends earlier.
-static string joined(const char* a, int alen, const char* b, int blen) {
-  string r(alen + blen);
+static string joined(const char* a, long long alen, const char* b, long long blen) {
+  string r(fitting(alen + blen));
   std::strcpy(r.text, a);
   std::strcat(r.text, b);
   r.text[r.length] = '\0';
   return r;
 }
 
-string::string(const char* s) : length(static_cast<int16_t>(std::strlen(s))) {
+string::string(const char* s) : length(fitting(static_cast<long long>(std::strlen(s)))) {
   text = allocstring(length);
   std::memcpy(text, s, static_cast<size_t>(length) + 1);
 }
 
-string::string(int n) : length(static_cast<int16_t>(n < 0 ? 0 : n)) {
+string::string(int n) : length(fitting(n)) {
   text = allocstring(length);
   text[length] = '\0';
 }
@@ -57,7 +72,7 @@ string& string::operator=(const string& s) {
 }
 
 string& string::operator=(const char* s) {
-  int16_t n = static_cast<int16_t>(std::strlen(s));
+  const int16_t n = fitting(static_cast<long long>(std::strlen(s)));
   // The source may lie inside this very buffer, so it is copied before the
   // old buffer goes.
   if (n > length) {
@@ -77,16 +92,16 @@ string string::operator+(const string& b) const {
 }
 
 string string::operator+(const char* b) const {
-  return joined(text, length, b, static_cast<int>(std::strlen(b)));
+  return joined(text, length, b, static_cast<long long>(std::strlen(b)));
 }
 
 string string::operator-(int n) const {
-  int keep = length - n;
-  return mid(*this, 1, keep < 0 ? 0 : keep);
+  const long long keep = static_cast<long long>(length) - n;
+  return mid(*this, 1, keep < 0 ? 0 : keep > length ? length : static_cast<int>(keep));
 }
 
 string operator+(const char* a, const string& b) {
-  return joined(a, static_cast<int>(std::strlen(a)), b.text, b.length);
+  return joined(a, static_cast<long long>(std::strlen(a)), b.text, b.length);
 }
 
 std::ostream& operator<<(std::ostream& os, const string& s) { return os << s.text; }
@@ -102,6 +117,7 @@ string space(int n) {
 string mid(const string& s, int from, int to) {
   if (from < 1) from = 1;
   if (to > s.length) to = s.length;
+  if (to < from) return string();
   string r(to - from + 1);
   if (r.length > 0) std::memcpy(r.text, s.text + from - 1, static_cast<size_t>(r.length));
   r.text[r.length] = '\0';

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <iosfwd>
 
+// The longest text a string can hold. An operation whose result would be
+// longer ends the program as an exhausted free store does.
+constexpr int kLongestString = INT16_MAX;
+
 class string {
  public:
   // Characters followed by one NUL; never null. The buffer may be longer
@@ -28,7 +32,8 @@ class string {
 };
 
 // A new buffer of n + 1 bytes; ends the program with status 1 when the free
-// store is exhausted, so it never returns null.
+// store is exhausted or n is longer than kLongestString, so it never returns
+// null.
 char* allocstring(int n);
 
 string operator+(const char* a, const string& b);

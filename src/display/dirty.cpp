@@ -24,6 +24,9 @@ void fixX(int& x1, int& x2) {
 
 namespace {
 
+void (*observe_copy)() = nullptr;
+void (*observe_erase)() = nullptr;
+
 bool Overlaps(const RectNode& n, int y1, int x1, int y2, int x2) {
   return !(n.x1 > x2 || n.x2 < x1 || n.y1 > y2 || n.y2 < y1);
 }
@@ -85,6 +88,7 @@ void CopyRecsToScreen() {
       fg_transfer(n->x1, n->x2, n->y1, n->y2, n->x1, n->y2, g.hiddenPage, g.visualPage);
   }
   Dirty.Empty();
+  if (observe_copy != nullptr) observe_copy();
 }
 
 void EraseObjects() {
@@ -93,4 +97,10 @@ void EraseObjects() {
     Dirty.AddDirtyRect(n->y1, n->x1, n->y2, n->x2, 0);
   }
   Erase.Empty();
+  if (observe_erase != nullptr) observe_erase();
+}
+
+void set_refresh_observers(void (*after_copy)(), void (*after_erase)()) {
+  observe_copy = after_copy;
+  observe_erase = after_erase;
 }

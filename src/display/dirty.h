@@ -56,3 +56,8 @@ void AddDirty(int y1, int x1, int y2, int x2);
 void PreErase(int y1, int x1, int y2, int x2, int copy);
 void CopyRecsToScreen();
 void EraseObjects();
+
+// Functions called at the end of every CopyRecsToScreen and every
+// EraseObjects, so that a check beside the game can compare the pages at
+// those moments. Null removes one.
+void set_refresh_observers(void (*after_copy)(), void (*after_erase)());

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/die.h"
+#include "core/die.h"
 #include "kit/video.h"
 
 Graphic g;
@@ -59,9 +59,14 @@ void AllocatePages() {
   for (int page = 1; page < kPageCount; ++page) fg_allocate(page);
 }
 
+void RestoreStartMode() { fg_setmode(g.startMode); }
+
 }  // namespace
 
+// A fatal error from here on, this one included, leaves the screen in the
+// mode the program found.
 void Graphic::Init(int mode, int best, const char* picture) {
+  set_die_restore(RestoreStartMode);
   int chosen = ChooseMode(mode, best);
   if (chosen == kNoMode) Die("You do not have the required graphic adaptor for this program.\n");
 

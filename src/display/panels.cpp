@@ -1,8 +1,8 @@
 #include "display/panels.h"
 
+#include "core/die.h"
 #include "display/dirty.h"
 #include "display/graphic.h"
-#include "game/die.h"
 #include "kit/video.h"
 
 std::array<SavedArea, kMaxSavedAreas> areas{};

@@ -22,7 +22,7 @@ namespace {
 
 // Clock ticks of an untouched main menu before the demonstration starts:
 // about a minute.
-constexpr int32_t kIdleTicks = 1140;
+constexpr long kIdleTicks = 1140;
 
 void add_items(Menu& menu, std::initializer_list<MenuItem*> items) {
   for (MenuItem* item : items) menu.Add(item);
@@ -74,13 +74,11 @@ void start_balls() {
   M_PreFunc = BallDemo;
 }
 
-int32_t clock_now() { return static_cast<int32_t>(fg_getclock()); }
-
 // A game, or the demonstration, which plays silently and then gives the
 // sound setting back. The menu's balls stop while it runs, and the opening
 // picture dissolves back in afterwards. Answers when the menu's idle time
 // starts again.
-int32_t run_game(int16_t soundBefore) {
+long run_game(int16_t soundBefore) {
   const bool demo = Demo != 0;
   num_players += 1;
   M_PreFunc = nullptr;
@@ -89,7 +87,7 @@ int32_t run_game(int16_t soundBefore) {
   num_players -= 1;
   Demo = 0;
   Begin = 0;
-  const int32_t idleStart = clock_now();
+  const long idleStart = fg_getclock();
   DrawOpening();
   fg_fadein(fade_delay());
   mMain.Draw();
@@ -99,20 +97,19 @@ int32_t run_game(int16_t soundBefore) {
 
 }  // namespace
 
-// The idle time is compared as signed 32-bit tick counts, so an idle period
-// that crosses midnight, when the clock starts again from 0, starts no
-// demonstration until input restarts it.
+// The idle time counts on across midnight, when the clock starts again from
+// 0, so the demonstration comes after the same idle time at any hour.
 void RunMainMenu() {
   mMain.Init(0);
   mMain.Draw();
   start_balls();
-  int32_t idleStart = clock_now();
+  long idleStart = fg_getclock();
   int16_t soundBefore = Sound;
   while (mMain.done == 0) {
     mMain.Event();
     if (mMain.key != 0 || mMain.aux != 0) {
-      idleStart = clock_now();
-    } else if (clock_now() > idleStart + kIdleTicks) {
+      idleStart = fg_getclock();
+    } else if (kit::ticks_since(idleStart) > kIdleTicks) {
       Demo = 1;
       Begin = 1;
       soundBefore = Sound;

@@ -56,12 +56,19 @@ struct Game {
   // Every second frame waits for a second retrace.
   int retraces = 0;
   bool launchDue = false;
+  // The clock tick at which the launch became due.
   long launchNoted = 0;
 };
 
 enum class WallEnd { ended, cleared, lifeLost };
 
-long launch_clock() { return fg_getclock() / kTicksPerLaunchUnit; }
+// The clock's units of 19 ticks passed since the launch became due. Counted
+// on from the noted tick, so that a launch due at midnight, when the clock
+// starts again from 0, still comes in its time.
+long launch_units_since(long noted) {
+  const long now = noted + kit::ticks_since(noted);
+  return now / kTicksPerLaunchUnit - noted / kTicksPerLaunchUnit;
+}
 
 void play_tune(const char* tune) {
   if (Sound == 0) return;
@@ -136,9 +143,9 @@ void start_wall(Game& game) {
 void launch_when_due(Game& game) {
   if (!game.launchDue && blaunched < balls_of_level(P->level)) {
     game.launchDue = true;
-    game.launchNoted = launch_clock();
+    game.launchNoted = fg_getclock();
   }
-  if (game.launchDue && launch_clock() - game.launchNoted > kLaunchUnits) {
+  if (game.launchDue && launch_units_since(game.launchNoted) > kLaunchUnits) {
     do_launch();
     game.launchDue = false;
   }

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/die.h"
 #include "core/strlib.h"
 #include "core/strng.h"
 #include "display/dirty.h"
 #include "display/graphic.h"
-#include "game/die.h"
 #include "game/files.h"
 #include "game/mainmenu.h"
 #include "game/objects.h"
@@ -54,11 +54,15 @@ void draw_picture(const char* name) {
   }
 }
 
+constexpr size_t kLongestSwitch = 4;
+
 // The last accepted switch wins; anything else is ignored. Returns the
-// chosen mode, or -1 when no switch chose one.
+// chosen mode, or -1 when no switch chose one. An argument longer than every
+// switch is none of them, whatever its length, so it never becomes a string.
 int mode_from_switches(int argc, char** argv) {
   int mode = -1;
   for (int i = 1; i < argc; i++) {
+    if (std::strlen(argv[i]) > kLongestSwitch) continue;
     string arg(argv[i]);
     if (len(arg) > 0 && arg.text[0] == '-') arg.text[0] = '/';
     string name = upper(arg);
@@ -74,6 +78,8 @@ int mode_from_switches(int argc, char** argv) {
   return mode;
 }
 
+// A file that opens but cannot be read, such as a folder of that name, is
+// no more a sound file than a missing one; a short one just lacks effects.
 void load_sounds() {
   FILE* f = std::fopen(file_path("brick4.dat"), "rb");
   if (f == nullptr) Die("Can't open brick4.dat file.\n");
@@ -81,7 +87,9 @@ void load_sounds() {
   sBrick.Load(f);
   sDissolve.Load(f);
   sBell.Load(f);
+  const bool unreadable = std::ferror(f) != 0;
   std::fclose(f);
+  if (unreadable) Die("Can't open brick4.dat file.\n");
 }
 
 }  // namespace

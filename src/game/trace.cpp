@@ -1,6 +1,9 @@
 #include "game/trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "game/objects.h"
 
@@ -12,11 +15,22 @@ void (*frame_hook)() = nullptr;
 namespace {
 
 std::FILE* file = nullptr;
+std::string path;
+// Why the trace could not be written; empty while it could.
+std::string failure;
 long frames = 0;
+
+// A trace that cannot be written is given up, and the game goes on.
+void give_up(int error) {
+  if (failure.empty()) failure = path + ": cannot write the trace file (" + std::strerror(error) + ")";
+  std::fclose(file);
+  file = nullptr;
+  enabled = false;
+}
 
 void finish_line() {
   std::fputc('\n', file);
-  std::fflush(file);
+  if (std::fflush(file) != 0 || std::ferror(file)) give_up(errno);
 }
 
 void write_frame() {
@@ -65,6 +79,22 @@ bool trace_open(const char* path) {
   if (f == nullptr) return false;
   if (trace_detail::file != nullptr) std::fclose(trace_detail::file);
   trace_detail::file = f;
+  trace_detail::path = path;
+  trace_detail::failure.clear();
   trace_detail::enabled = true;
   return true;
+}
+
+bool trace_close(std::string* error) {
+  using namespace trace_detail;
+  if (file != nullptr) {
+    const int closed = std::fclose(file);
+    const int reason = errno;
+    file = nullptr;
+    enabled = false;
+    if (closed != 0 && failure.empty()) failure = path + ": cannot write the trace file (" + std::strerror(reason) + ")";
+  }
+  if (failure.empty()) return true;
+  *error = failure;
+  return false;
 }

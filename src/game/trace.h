@@ -18,11 +18,18 @@
 //   # game-over P
 //   # end                      the game is over and play returns
 // Players are counted from 0, as current_player counts them. Every line is
-// flushed as it is written, so a run ended by exit loses nothing.
+// flushed as it is written, so a run ended by exit loses nothing. A trace
+// that cannot be written is given up without harm to the game, and
+// trace_close tells.
 #pragma once
+
+#include <string>
 
 // Starts the trace in a new file; false when it cannot be created.
 bool trace_open(const char* path);
+// Ends the trace. False, with "PATH: cannot write the trace file (REASON)"
+// in `error`, when a line of it could not be written.
+bool trace_close(std::string* error);
 
 // A function called at every frame line, after the frame's collisions,
 // whether or not a trace is written, so that a check beside the game sees

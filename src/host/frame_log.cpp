@@ -33,6 +33,8 @@ bool FrameLog::open(const std::string& path, std::string* error) {
     *error = path + ": cannot create the frames log (" + std::strerror(errno) + ")";
     return false;
   }
+  path_ = path;
+  error_.clear();
   logged_any_ = false;
   shown_.assign(kPixels, kit::Rgb{});
   scratch_.assign(kPixels, kit::Rgb{});
@@ -52,12 +54,21 @@ void FrameLog::on_refresh(int64_t refresh) {
   logged_any_ = true;
   // Line by line, so that the log is complete however the program ends.
   std::fprintf(file_, "%" PRId64 " %016" PRIx64 "\n", refresh, fnv1a(shown_.data(), kPixels));
-  std::fflush(file_);
+  if (std::fflush(file_) != 0 || std::ferror(file_)) fail(errno);
 }
 
-void FrameLog::close() {
-  if (file_ != nullptr) std::fclose(file_);
+void FrameLog::fail(int error) {
+  if (error_.empty()) error_ = path_ + ": cannot write the frames log (" + std::strerror(error) + ")";
+  std::fclose(file_);
   file_ = nullptr;
+}
+
+bool FrameLog::close() {
+  if (file_ != nullptr && std::fclose(file_) != 0 && error_.empty()) {
+    error_ = path_ + ": cannot write the frames log (" + std::strerror(errno) + ")";
+  }
+  file_ = nullptr;
+  return error_.empty();
 }
 
 }  // namespace host

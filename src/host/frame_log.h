@@ -23,12 +23,21 @@ class FrameLog {
   ~FrameLog();
 
   bool open(const std::string& path, std::string* error);
-  // A refresh listener; logs nothing once closed.
+  // A refresh listener; logs nothing once closed, or once a line could not
+  // be written.
   void on_refresh(int64_t refresh);
-  void close();
+  // True when every line reached the file.
+  bool close();
+  // Why the log last opened could not be written, "PATH: cannot write the
+  // frames log (REASON)"; empty while it could.
+  const std::string& error() const { return error_; }
 
  private:
+  void fail(int error);
+
   std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string error_;
   bool logged_any_ = false;
   uint64_t generation_ = 0;
   std::vector<kit::Rgb> shown_;

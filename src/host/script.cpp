@@ -8,6 +8,8 @@
 #include <limits>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "host/png.h"
 #include "kit/clock.h"
 #include "kit/host.h"
@@ -64,6 +66,40 @@ bool find_letter_or_digit(char c, KeyInfo* out) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Text from the script as an error message shows it: control characters,
+// non-ASCII bytes and the backslash as \xHH, so that a message never sends a
+// terminal anything but plain text.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127 && c != '\\') {
+      out += c;
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+// One line without its line break. A line longer than kLongestLine is left
+// unread beyond kLongestLine + 1 characters, so that no file, however odd,
+// fills the memory; false at the end of the input.
+bool read_line(std::istream& in, std::string* line) {
+  line->clear();
+  char c = 0;
+  bool any = false;
+  while (line->size() <= kLongestLine + 1 && in.get(c)) {
+    any = true;
+    if (c == '\n') return true;
+    line->push_back(c);
+  }
+  return any;
+}
 
 // One line split into words, and what follows a given word.
 class Words {
@@ -131,7 +167,7 @@ bool parse_action(const Words& words, Action* action, std::string* problem) {
       return false;
     }
     if (!find_key(words[2], &action->key)) {
-      *problem = "unknown key name \"" + words[2] + "\"";
+      *problem = "unknown key name \"" + shown(words[2]) + "\"";
       return false;
     }
     return true;
@@ -142,7 +178,7 @@ bool parse_action(const Words& words, Action* action, std::string* problem) {
   if (verb == "up") return key_action(ActionKind::up);
   if (verb == "type") {
     action->kind = ActionKind::type;
-    action->text = args == 0 ? std::string() : words.rest_after(1);
+    action->text = words.rest_after(1);
     if (action->text.empty()) {
       *problem = "type needs text to type";
       return false;
@@ -195,7 +231,7 @@ bool parse_action(const Words& words, Action* action, std::string* problem) {
     }
     return true;
   }
-  *problem = "unknown action \"" + verb + "\"; the actions are key, down, up, type, mouse, button, shot and quit";
+  *problem = "unknown action \"" + shown(verb) + "\"; the actions are key, down, up, type, mouse, button, shot and quit";
   return false;
 }
 
@@ -220,19 +256,21 @@ bool parse_script(std::istream& in, Script* out, std::string* error) {
   std::string line;
   int number = 0;
   int64_t previous = 0;
-  while (std::getline(in, line)) {
+  while (read_line(in, &line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const Words words(line);
-    if (words.size() == 0 || words[0][0] == '#') continue;
-
     auto fail = [&](const std::string& problem) {
       *error = "line " + std::to_string(number) + ": " + problem;
       return false;
     };
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestLine) {
+      return fail("the line is longer than " + std::to_string(kLongestLine) + " characters");
+    }
+    const Words words(line);
+    if (words.size() == 0 || words[0][0] == '#') continue;
     long long refresh = 0;
     if (words[0][0] == '-' || !parse_whole(words[0], 0, std::numeric_limits<int64_t>::max() / 16, &refresh)) {
-      return fail("the refresh must be a non-negative whole number, not \"" + words[0] + "\"");
+      return fail("the refresh must be a non-negative whole number, not \"" + shown(words[0]) + "\"");
     }
     if (refresh < previous) {
       return fail("refresh " + words[0] + " comes after refresh " + std::to_string(previous) +
@@ -250,6 +288,13 @@ bool parse_script(std::istream& in, Script* out, std::string* error) {
 }
 
 bool load_script(const std::string& path, Script* out, std::string* error) {
+  // Only a regular file has an end: a folder, a device or a pipe could give
+  // nothing, bytes without end, or keep the program waiting for a writer.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *error = path + ": the script must be a regular file";
+    return false;
+  }
   std::ifstream file(path);
   if (!file) {
     *error = path + ": cannot open the script";
@@ -300,7 +345,7 @@ void ScriptPlayer::apply(const Action& action) {
       break;
     case ActionKind::shot: {
       std::string error;
-      if (!write_shot(action.text, &error)) std::cerr << "vortelix: " << error << '\n';
+      if (!write_shot(action.text, &error)) std::cerr << "vortelix: " << shown(error) << '\n';
       break;
     }
     case ActionKind::quit:

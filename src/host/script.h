@@ -13,9 +13,12 @@
 //   R quit            ends the program through its normal exit path
 //
 // R is a non-negative whole number, never smaller than the one of the line
-// before; actions of one refresh happen in file order.
+// before; actions of one refresh happen in file order. A line holds at most
+// kLongestLine characters before its line break, and the script must be a
+// regular file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -23,6 +26,8 @@
 #include <vector>
 
 namespace host {
+
+constexpr size_t kLongestLine = 4096;
 
 // A key by its script name: its PC scan code and the BIOS keystroke it types
 // (key 0 and aux 0 for one that types nothing, such as LAlt).
@@ -54,7 +59,8 @@ struct Script {
   bool has_quit() const;
 };
 
-// On a bad line, returns false with "line N: " and the problem.
+// On a bad line, returns false with "line N: " and the problem; text of the
+// line it quotes has its control, non-ASCII and backslash bytes as \xHH.
 bool parse_script(std::istream& in, Script* out, std::string* error);
 // As parse_script, the message starting with the file's name.
 bool load_script(const std::string& path, Script* out, std::string* error);

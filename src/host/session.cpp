@@ -16,7 +16,7 @@ namespace host {
 
 Session::Session() = default;
 
-Session::~Session() { finish(); }
+Session::~Session() { finish(nullptr); }
 
 bool Session::start(const Settings& settings, std::string* error) {
   const bool headless = settings.display == Display::headless;
@@ -60,10 +60,20 @@ bool Session::start(const Settings& settings, std::string* error) {
   return true;
 }
 
-void Session::finish() {
-  if (frames_) frames_->close();
-  if (recording_) kit::finish_wav();
+bool Session::finish(std::vector<std::string>* failures) {
+  std::string error;
+  bool whole = true;
+  if (frames_ && !frames_->close()) {
+    whole = false;
+    if (failures != nullptr) failures->push_back(frames_->error());
+  }
+  frames_.reset();
+  if (recording_ && !kit::finish_wav(&error)) {
+    whole = false;
+    if (failures != nullptr) failures->push_back(error);
+  }
   recording_ = false;
+  return whole;
 }
 
 long ticks_of_day_now() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/settings.h"
 #include "kit/clock.h"
@@ -30,9 +31,10 @@ class Session {
   // it itself.
   bool seed_given() const { return seed_given_; }
   // Closes the frames log and finishes the WAV file; the destructor does it
-  // too. The frames log is written line by line, so nothing is lost when the
-  // program ends through std::exit.
-  void finish();
+  // too. False, with a message for each file in `failures`, when one of
+  // them could not be written whole. The frames log is written line by line,
+  // so nothing is lost when the program ends through std::exit.
+  bool finish(std::vector<std::string>* failures);
 
  private:
   std::shared_ptr<FrameLog> frames_;

@@ -211,6 +211,11 @@ void RefreshHandle::reset() {
 
 void set_clock_start(long ticks) { timeline.clock_start = (ticks % kTicksPerDay + kTicksPerDay) % kTicksPerDay; }
 
+long ticks_since(long earlier) {
+  const long moved = fg_getclock() - earlier;
+  return moved < 0 ? moved + kTicksPerDay : moved;
+}
+
 void request_quit() { quit.store(true); }
 
 bool quit_requested() { return quit.load(); }

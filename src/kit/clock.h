@@ -65,6 +65,11 @@ class RefreshHandle {
 // Listeners run in the order they were added.
 [[nodiscard]] RefreshHandle add_refresh_listener(RefreshListener listener);
 
+// How far the clock has moved on since it read `earlier`, counting on past
+// midnight, where the BIOS count starts again from 0. Whole days are not
+// counted: the clock cannot tell them.
+long ticks_since(long earlier);
+
 // Ends the program through its normal exit path at the next wait or poll:
 // safe to call from a signal handler.
 void request_quit();

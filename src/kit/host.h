@@ -56,6 +56,10 @@ void mouse_motion(int dx, int dy);
 void mouse_button(int button, bool down);
 // Whether the program shows the mouse cursor (fg_mousevis).
 bool mouse_visible();
+// What fg_mousepos would read now, for an observer beside the program:
+// unlike fg_mousepos it marks nothing as read and lets no time pass, so the
+// program's own next reading is the same as without it.
+void mouse_peek(int* x, int* y, int* buttons);
 
 // Joystick 1. Disconnecting lets go of the buttons and centres the stick.
 void set_joystick_present(bool present);

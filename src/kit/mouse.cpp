@@ -41,6 +41,13 @@ void set_mouse_available(bool available) { mouse.available = available; }
 
 bool mouse_visible() { return mouse.visible; }
 
+void mouse_peek(int* x, int* y, int* buttons) {
+  const MouseState state = mouse.available ? mouse.now : MouseState{0, 0, 0};
+  *x = state.x;
+  *y = state.y;
+  *buttons = state.buttons;
+}
+
 void mouse_motion(int dx, int dy) {
   if (mouse.available) place(mouse.now.x + dx, mouse.now.y + dy);
 }
@@ -68,10 +75,8 @@ void fg_mousevis(int state) { kit::mouse.visible = state != 0; }
 // A loop that waits for the mouse polls it without end, so a reading that
 // shows nothing new since the last one lets a little time pass.
 void fg_mousepos(int* x, int* y, int* buttons) {
-  const kit::MouseState state = kit::mouse.available ? kit::mouse.now : kit::MouseState{0, 0, 0};
-  *x = state.x;
-  *y = state.y;
-  *buttons = state.buttons;
+  kit::mouse_peek(x, y, buttons);
+  const kit::MouseState state{*x, *y, *buttons};
   const bool unchanged = state == kit::mouse.reported;
   kit::mouse.reported = state;
   if (unchanged) kit::poll_idle();

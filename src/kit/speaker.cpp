@@ -82,10 +82,10 @@ void record_settled(int64_t now) {
   if (recording.file.is_open()) record_until_sample(sample_at_or_after(recording.origin_ns, now) - kEdgeReach - 1);
 }
 
-void close_recording(int64_t until_ns) {
-  if (!recording.file.is_open()) return;
+bool close_recording(int64_t until_ns) {
+  if (!recording.file.is_open()) return true;
   record_until_sample(sample_at_or_after(recording.origin_ns, until_ns));
-  recording.file.close();
+  return recording.file.close();
 }
 
 void forget_past(int64_t now) {
@@ -139,7 +139,11 @@ bool start_wav(const char* path) {
   return true;
 }
 
-void finish_wav() { close_recording(observe_now()); }
+bool finish_wav(std::string* error) {
+  if (close_recording(observe_now())) return true;
+  if (error != nullptr) *error = recording.file.error();
+  return false;
+}
 
 void SpeakerStream::render(int16_t* out, int frames, int64_t now_ns) {
   if (frames <= 0) return;

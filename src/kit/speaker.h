@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Plays (frequency in Hz, duration in sound clock units) pairs, ended by a
 // frequency below 18, `repetitions` times (negative: without end). Does
@@ -19,10 +20,12 @@ namespace kit {
 // and writes it as a 16-bit mono 48 kHz WAV file at finish_wav() (and at
 // exit). False when the file cannot be created.
 bool start_wav(const char* path);
-// Ends the recording at the current emulated time; nothing without one. A
-// recording still open at exit, or at kit::reset(), ends at the last moment
-// the speaker was used, since the clock's host may be gone by then.
-void finish_wav();
+// Ends the recording at the current emulated time; nothing without one.
+// False, with the reason in `error`, when the file could not be written
+// whole. A recording still open at exit, or at kit::reset(), ends at the
+// last moment the speaker was used, since the clock's host may be gone by
+// then.
+bool finish_wav(std::string* error = nullptr);
 
 // The speaker's sound for a realtime audio device: 16-bit mono samples at
 // 48 kHz, pulled by the device's callback on its own thread.

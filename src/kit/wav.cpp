@@ -1,7 +1,13 @@
 #include "kit/wav.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "kit/synth.h"
 
@@ -11,6 +17,11 @@ namespace {
 constexpr uint32_t kHeaderBytes = 44;
 // The RIFF size field counts everything after itself in 32 bits.
 constexpr uint32_t kMaxDataBytes = (0xFFFFFFFFu - (kHeaderBytes - 8)) & ~1u;
+
+// The file that settle_open_wav() completes, and how much data it holds on
+// disk; -1 when none is open.
+std::atomic<int> settle_fd{-1};
+std::atomic<uint32_t> settle_bytes{0};
 
 void put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -39,39 +50,78 @@ std::array<uint8_t, kHeaderBytes> header(uint32_t data_bytes) {
   return h;
 }
 
+// Every byte, through interruptions and partial writes: at `offset`, or
+// after what was written before when it is negative. The error number of a
+// failure, or 0.
+int write_all(int fd, const uint8_t* bytes, size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t n = offset < 0 ? ::write(fd, bytes, count) : ::pwrite(fd, bytes, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    bytes += n;
+    count -= static_cast<size_t>(n);
+    if (offset >= 0) offset += n;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool WavWriter::open(const char* path) {
   close();
-  file_ = std::fopen(path, "wb");
-  if (file_ == nullptr) return false;
+  fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return false;
+  path_ = path;
+  error_.clear();
   data_bytes_ = 0;
   const auto h = header(0);
-  std::fwrite(h.data(), 1, h.size(), file_);
+  if (const int e = write_all(fd_, h.data(), h.size(), -1)) fail(e);
+  settle_bytes = 0;
+  settle_fd = fd_;
   return true;
 }
 
+void WavWriter::fail(int error) {
+  if (error_.empty()) error_ = path_ + ": cannot write the WAV file (" + std::strerror(error) + ")";
+}
+
+// Written without a buffer of the C library's, so that what is counted has
+// reached the file when a signal ends the program at once.
 void WavWriter::write(const int16_t* samples, size_t count) {
-  if (file_ == nullptr) return;
+  if (fd_ < 0 || !error_.empty()) return;
   const size_t room = (kMaxDataBytes - data_bytes_) / 2;
   count = std::min(count, room);
-  std::array<uint8_t, 1024> bytes;
+  std::array<uint8_t, 8192> bytes;
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(count - done, bytes.size() / 2);
     for (size_t i = 0; i < n; ++i) put16(&bytes[2 * i], static_cast<uint16_t>(samples[done + i]));
-    std::fwrite(bytes.data(), 1, 2 * n, file_);
+    if (const int e = write_all(fd_, bytes.data(), 2 * n, -1)) {
+      fail(e);
+      return;
+    }
+    data_bytes_ += static_cast<uint32_t>(2 * n);
+    if (settle_fd == fd_) settle_bytes = data_bytes_;
     done += n;
   }
-  data_bytes_ += static_cast<uint32_t>(2 * count);
 }
 
-void WavWriter::close() {
-  if (file_ == nullptr) return;
-  const auto h = header(data_bytes_);
-  std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(h.data(), 1, h.size(), file_);
-  std::fclose(file_);
-  file_ = nullptr;
+bool WavWriter::close() {
+  if (fd_ < 0) return error_.empty();
+  if (settle_fd == fd_) settle_fd = -1;
+  if (error_.empty()) {
+    const auto h = header(data_bytes_);
+    if (const int e = write_all(fd_, h.data(), h.size(), 0)) fail(e);
+  }
+  if (::close(fd_) != 0 && errno != EINTR) fail(errno);
+  fd_ = -1;
+  return error_.empty();
+}
+
+void settle_open_wav() {
+  const int fd = settle_fd.load();
+  if (fd < 0) return;
+  const auto h = header(settle_bytes.load());
+  write_all(fd, h.data(), h.size(), 0);
 }
 
 }  // namespace kit

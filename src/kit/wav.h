@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -17,17 +17,29 @@ class WavWriter {
 
   // Creates the file (replacing one of that name); false when it cannot.
   bool open(const char* path);
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
   // Appends samples; beyond the 4 GB a WAV file can describe they are
-  // dropped.
+  // dropped. After a failed write nothing more is written.
   void write(const int16_t* samples, size_t count);
-  // Writes the sizes into the header and closes the file; nothing when it
-  // is not open.
-  void close();
+  // Writes the sizes into the header and closes the file; true when every
+  // byte reached it. Nothing, and true, when it is not open.
+  bool close();
+  // What went wrong with the file last opened, "PATH: cannot write the WAV
+  // file (REASON)"; empty while nothing did.
+  const std::string& error() const { return error_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  void fail(int error);
+
+  int fd_ = -1;
+  std::string path_;
+  std::string error_;
   uint32_t data_bytes_ = 0;
 };
+
+// For a signal handler that ends the program at once: writes the sizes of
+// what has been written so far into the header of the WAV file opened last,
+// if it is still open. Only async-signal-safe calls.
+void settle_open_wav();
 
 }  // namespace kit

@@ -72,16 +72,30 @@ TEST(Fixed, AdditionWrapsAtTheEndsOfTheRange) {
   EXPECT_EQ(+Fixed(2.5), Fixed(2.5));
 }
 
+struct CompareCase {
+  int32_t a, b;
+  int lt, gt, le, ge, ne, eq;
+};
+
+// Equal values and neighbours one raw unit apart, signed.
 TEST(Fixed, ComparisonsAreSignedOnTheRawValue) {
-  Fixed below = Fixed(-1L);
-  Fixed zero;
-  EXPECT_EQ(below < zero, 1);
-  EXPECT_EQ(below > zero, 0);
-  EXPECT_EQ(below <= zero, 1);
-  EXPECT_EQ(below >= zero, 0);
-  EXPECT_EQ(zero >= zero, 1);
-  EXPECT_EQ(below != zero, 1);
-  EXPECT_EQ(below == zero, 0);
+  const CompareCase cases[] = {
+      {-65536, 0, 1, 0, 1, 0, 1, 0},
+      {0, -65536, 0, 1, 0, 1, 1, 0},
+      {0, 0, 0, 0, 1, 1, 0, 1},
+      {-1, -1, 0, 0, 1, 1, 0, 1},
+      {5, 6, 1, 0, 1, 0, 1, 0},
+  };
+  for (const CompareCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "raw " << c.a << " against raw " << c.b);
+    const Fixed a = Fixed::raw(c.a), b = Fixed::raw(c.b);
+    EXPECT_EQ(a < b, c.lt);
+    EXPECT_EQ(a > b, c.gt);
+    EXPECT_EQ(a <= b, c.le);
+    EXPECT_EQ(a >= b, c.ge);
+    EXPECT_EQ(a != b, c.ne);
+    EXPECT_EQ(a == b, c.eq);
+  }
 }
 
 TEST(FixedTables, Checkpoints) {

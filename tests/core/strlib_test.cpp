@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -83,6 +85,21 @@ TEST(Strlib, Replicate) {
   ExpectText(replicate(ab, 0), "");
   ExpectText(replicate(ab, -2), "");
   ExpectText(replicate(string(), 4), "");
+  EXPECT_EQ(len(replicate(ab, 16383)), 32766);
+}
+
+// A product that does not fit the length, even one that would wrap back to
+// a small number, ends as an exhausted free store does.
+TEST(Strlib, ReplicateTooLongEndsWithTheAllocationError) {
+  for (int n : {16384, 32768, 1 << 30}) {
+    EXPECT_EXIT(
+        {
+          replicate(string("ab"), n);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << n;
+  }
 }
 
 TEST(Strlib, At) {
@@ -98,9 +115,10 @@ TEST(Strlib, Charmirr) {
   ExpectText(charmirr(string()), "");
 }
 
+// The letters at both ends of each range, and the characters beside them.
 TEST(Strlib, CaseChangesOnlyTheTwentySixLetters) {
-  string mixed("aZ9-\xE4q\xC4");
-  ExpectText(upper(mixed), "AZ9-\xE4Q\xC4");
-  ExpectText(lower(mixed), "az9-\xE4q\xC4");
-  ExpectText(mixed, "aZ9-\xE4q\xC4");
+  string mixed("`azZA@[{9-\xE4q\xC4");
+  ExpectText(upper(mixed), "`AZZA@[{9-\xE4Q\xC4");
+  ExpectText(lower(mixed), "`azza@[{9-\xE4q\xC4");
+  ExpectText(mixed, "`azZA@[{9-\xE4q\xC4");
 }

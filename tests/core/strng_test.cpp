@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string>
 
 TEST(String, EmptyConstructions) {
   for (int n : {-3, 0}) {
@@ -125,3 +127,57 @@ TEST(String, ABufferWrittenDirectlyEndsAtItsNul) {
   EXPECT_STREQ(joined.text, "Bob!");
   EXPECT_EQ(joined.text[joined.length], '\0');
 }
+
+// 32767 characters is the longest text the 16-bit length describes.
+TEST(String, TextsUpToTheLongestFit) {
+  const std::string longest(32767, 'x');
+  string made(longest.c_str());
+  EXPECT_EQ(made.length, 32767);
+  EXPECT_EQ(made.text[32767], '\0');
+  string joined = string(std::string(32766, 'x').c_str()) + "y";
+  EXPECT_EQ(joined.length, 32767);
+  EXPECT_EQ(joined.text[32766], 'y');
+  EXPECT_EQ(space(32767).length, 32767);
+  string assigned("ab");
+  assigned = longest.c_str();
+  EXPECT_EQ(assigned.length, 32767);
+  EXPECT_EQ((made - (-5)).length, 32767);
+  EXPECT_EQ(mid(made, -100000, 100000).length, 32767);
+  EXPECT_EQ(mid(made, 5, -2147483647 - 1).length, 0);
+}
+
+struct TooLong {
+  const char* name;
+  void (*build)();
+};
+
+class StringTooLong : public ::testing::TestWithParam<TooLong> {};
+
+// Nothing that would need a longer length wraps it: the program ends as when
+// the free store is exhausted.
+TEST_P(StringTooLong, EndsWithTheAllocationError) {
+  EXPECT_EXIT(
+      {
+        GetParam().build();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+const std::string kLongest(32767, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, StringTooLong,
+    ::testing::Values(TooLong{"from_text", [] { string s(std::string(32768, 'x').c_str()); }},
+                      TooLong{"from_65541_characters", [] { string s(std::string(65541, 'x').c_str()); }},
+                      TooLong{"sized", [] { string s(32768); }},
+                      TooLong{"space", [] { space(65536); }},
+                      TooLong{"allocstring", [] { std::free(allocstring(32768)); }},
+                      TooLong{"assigned_text", [] {
+                                string s("ab");
+                                s = std::string(65535, 'x').c_str();
+                              }},
+                      TooLong{"string_plus_string", [] { string(kLongest.c_str()) + string("y"); }},
+                      TooLong{"string_plus_text", [] { string(kLongest.c_str()) + "y"; }},
+                      TooLong{"text_plus_string", [] { "y" + string(kLongest.c_str()); }}),
+    [](const ::testing::TestParamInfo<TooLong>& info) { return std::string(info.param.name); });

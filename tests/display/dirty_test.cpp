@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "display/graphic.h"
@@ -109,6 +111,29 @@ TEST_F(DirtyTest, PartsOverlappingFurtherRectanglesAreSplitAgain) {
   Dirty.AddDirtyRect(0, 20, 9, 29, 0);
   Dirty.AddDirtyRect(0, 0, 9, 29, 0);
   EXPECT_EQ(Chain(Dirty), (std::vector<Rect>{{0, 0, 9, 9}, {0, 10, 9, 19}, {0, 20, 9, 29}}));
+}
+
+struct EdgeOverlapCase {
+  const char* what;
+  Rect added;
+  std::vector<Rect> chain;
+};
+
+// Sharing one column or one row with the stored (10,10)-(19,19) is an
+// overlap: only the part beyond it is added.
+TEST_F(DirtyTest, ASingleSharedColumnOrRowIsStoredOnce) {
+  const EdgeOverlapCase cases[] = {
+      {"last column", {10, 19, 19, 29}, {{10, 10, 19, 19}, {10, 20, 19, 29}}},
+      {"first column", {10, 0, 19, 10}, {{10, 0, 19, 9}, {10, 10, 19, 19}}},
+      {"last row", {19, 10, 29, 19}, {{10, 10, 19, 19}, {20, 10, 29, 19}}},
+      {"first row", {0, 10, 10, 19}, {{0, 10, 9, 19}, {10, 10, 19, 19}}},
+  };
+  for (const EdgeOverlapCase& c : cases) {
+    Dirty.Empty();
+    Dirty.AddDirtyRect(10, 10, 19, 19, 0);
+    Dirty.AddDirtyRect(c.added.y1, c.added.x1, c.added.y2, c.added.x2, 0);
+    EXPECT_EQ(Chain(Dirty), c.chain) << c.what;
+  }
 }
 
 TEST_F(DirtyTest, TouchingRectanglesAreBothStoredUnchangedInEveryAlignment) {
@@ -225,5 +250,53 @@ TEST_F(DirtyTest, EraseObjectsOnAnEmptyListDoesNothing) {
   for (int y = 0; y < 200; y += 7)
     for (int x = 0; x < 320; x += 7) ASSERT_EQ(kit::pixel(g.hiddenPage, x, y), 9) << x << "," << y;
 }
+
+// The menu's balls save what lies under them before they are drawn. Two
+// balls 7 pixels wide, one pixel apart, whose rectangles overlap only once
+// widened to the mode's pixel groups: the second save must take only the
+// part the first did not, or it saves the first ball's pixels as
+// background and the erase leaves them behind as a trail.
+struct BallPair {
+  kit::Adapter adapter;
+  int mode;
+  int ax, ay, bx, by;
+};
+
+class WidenedBalls : public ::testing::TestWithParam<BallPair> {};
+
+TEST_P(WidenedBalls, SavedUnderAndErasedLeaveNoTrail) {
+  const BallPair c = GetParam();
+  kit::reset();
+  kit::set_adapter(c.adapter);
+  g.Init(c.mode, 0, nullptr);
+  InitDirtyPages();
+  Dirty.Empty();
+  Erase.Empty();
+  // Colours 1, 2 and 7 are plain colours 1, 2 and 3 in the 4-colour mode.
+  for (int x = 0; x < 320; ++x) Fill(g.hiddenPage, 1 + x % 2, x, x, 0, 199);
+  const std::vector<uint8_t> before(kit::page_pixels(g.hiddenPage), kit::page_pixels(g.hiddenPage) + 320 * 200);
+  const int ball = 7;
+  for (const auto& [x, y] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}}) {
+    PreErase(y, x, y + 6, x + 6, 1);
+    Fill(g.hiddenPage, ball, x, x + 6, y, y + 6);
+  }
+  CopyRecsToScreen();
+  const int shown = c.mode == 4 ? 3 : ball;
+  EXPECT_EQ(kit::pixel(g.visualPage, c.ax + 6, c.ay), shown);
+  EXPECT_EQ(kit::pixel(g.visualPage, c.bx, c.by + 6), shown);
+  EraseObjects();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(kit::pixel(g.hiddenPage, x, y), before[y * 320 + x]) << "trail at " << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WidenedBalls,
+                         ::testing::Values(BallPair{kit::Adapter::cga, 4, 10, 50, 18, 53},
+                                           BallPair{kit::Adapter::cga, 4, 22, 50, 14, 44},
+                                           BallPair{kit::Adapter::ega, 13, 10, 50, 18, 53},
+                                           BallPair{kit::Adapter::ega, 13, 36, 50, 28, 56},
+                                           BallPair{kit::Adapter::ega, 13, 10, 50, 14, 52}));
 
 }  // namespace

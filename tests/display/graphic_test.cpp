@@ -136,26 +136,29 @@ void ToStderr() {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
-TEST(Init, NoAdapterIsFatal) {
-  kit::reset();
-  kit::set_adapter(kit::Adapter::none);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        g.Init(19, 1, nullptr);
-      },
-      ::testing::ExitedWithCode(10), "You do not have the required graphic adaptor for this program\\.");
-}
+struct FatalCase {
+  const char* what;
+  kit::Adapter adapter;
+  int mode;
+  int autodetect;
+};
 
-TEST(Init, RequestedModeWithoutFourPagesIsFatal) {
-  kit::reset();
-  kit::set_adapter(kit::Adapter::cga);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        g.Init(19, 0, nullptr);
-      },
-      ::testing::ExitedWithCode(10), "You do not have the required graphic adaptor for this program\\.");
+TEST(Init, WithoutAModeOfFourPagesItIsFatal) {
+  const FatalCase cases[] = {
+      {"no adapter at all", kit::Adapter::none, 19, 1},
+      {"the requested mode without four pages", kit::Adapter::cga, 19, 0},
+  };
+  for (const FatalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::reset();
+    kit::set_adapter(c.adapter);
+    EXPECT_EXIT(
+        {
+          ToStderr();
+          g.Init(c.mode, c.autodetect, nullptr);
+        },
+        ::testing::ExitedWithCode(10), "You do not have the required graphic adaptor for this program\\.");
+  }
 }
 
 }  // namespace

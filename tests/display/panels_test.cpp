@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "display/dirty.h"
 #include "display/graphic.h"
@@ -175,13 +176,26 @@ TEST_F(Panels, SecondSaveGoesRightOfTheFirst) {
   EXPECT_EQ(areas[1].auxY2, 17);
 }
 
-TEST_F(Panels, SecondSaveGoesBelowWhenTheRightIsTooNarrow) {
-  SaveArea(0, 299, 0, 49);
-  SaveArea(10, 59, 60, 69);
-  EXPECT_EQ(areas[1].auxX1, 0);
-  EXPECT_EQ(areas[1].auxX2, 49);
-  EXPECT_EQ(areas[1].auxY1, 58);
-  EXPECT_EQ(areas[1].auxY2, 67);
+struct EdgeCase {
+  int width;
+  int auxX1, auxX2, auxY1, auxY2;
+};
+
+// Right of an area 300 wide there are 20 columns left on the aux page.
+TEST_F(Panels, SecondSaveGoesRightWhereItFitsToTheLastColumnElseBelow) {
+  const EdgeCase cases[] = {{20, 300, 319, 8, 17}, {21, 0, 20, 58, 67}, {50, 0, 49, 58, 67}};
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width);
+    SaveArea(0, 299, 0, 49);
+    SaveArea(10, 10 + c.width - 1, 60, 69);
+    ASSERT_EQ(areaCount, 2);
+    EXPECT_EQ(areas[1].auxX1, c.auxX1);
+    EXPECT_EQ(areas[1].auxX2, c.auxX2);
+    EXPECT_EQ(areas[1].auxY1, c.auxY1);
+    EXPECT_EQ(areas[1].auxY2, c.auxY2);
+    RestoreArea();
+    RestoreArea();
+  }
 }
 
 TEST_F(Panels, NestedSavesRestoreInnermostFirst) {
@@ -204,6 +218,42 @@ TEST_F(Panels, NestedSavesRestoreInnermostFirst) {
   EXPECT_EQ(Px(5, 5), 0);
 }
 
+// A box opened over a window in the 16-colour mode: both saves widen to
+// whole groups of 8 pixels, the inner one over pixels the outer window drew,
+// and each restore gives back exactly what lay there before.
+TEST_F(Panels, TwoNestedSavesInTheSixteenColourModeRestoreWhatLayThere) {
+  Start(kit::Adapter::ega, 13);
+  ASSERT_EQ(byteb, 8);
+  DrawLandmarks();
+  SaveArea(13, 100, 20, 40);
+  fg_setcolor(kFace);
+  fg_rect(13, 100, 20, 40);
+  SaveArea(50, 61, 25, 30);
+  ASSERT_EQ(areaCount, 2);
+  const SavedArea& inner = areas[1];
+  EXPECT_EQ(inner.x1, 48);
+  EXPECT_EQ(inner.x2, 63);
+  EXPECT_EQ(inner.auxX1, 96);
+  EXPECT_EQ(inner.auxX2, 111);
+  EXPECT_EQ(inner.auxY1, 8);
+  EXPECT_EQ(inner.auxY2, 13);
+  // The outer save is untouched by the inner one beside it.
+  for (int x = 0; x < 96; ++x) ASSERT_EQ(kit::pixel(g.auxPage, x, 8), 1 + (8 + x) % 15) << x;
+  fg_setcolor(kShade);
+  fg_rect(50, 61, 25, 30);
+
+  RestoreArea();
+  for (int x = 48; x <= 63; ++x) {
+    EXPECT_EQ(Px(x, 25), kFace) << x;
+    EXPECT_EQ(Px(x, 30), kFace) << x;
+  }
+  RestoreArea();
+  EXPECT_EQ(areaCount, 0);
+  for (int x = 0; x < 320; ++x) {
+    for (int y : {19, 20, 25, 30, 40, 41}) ASSERT_EQ(Px(x, y), 1 + x % 15) << x << "," << y;
+  }
+}
+
 TEST_F(Panels, LaterAreaInTheWaySendsTheSearchOn) {
   SaveArea(0, 99, 0, 49);
   SaveArea(0, 99, 0, 9);
@@ -218,25 +268,34 @@ void ToStderr() {
   dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
-TEST_F(Panels, SixthNestedSaveIsFatal) {
-  for (int i = 0; i < kMaxSavedAreas; ++i) SaveArea(0, 9, 0, 9);
-  ASSERT_EQ(areaCount, kMaxSavedAreas);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        SaveArea(0, 9, 0, 9);
-      },
-      ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
-}
+struct Area {
+  int minx, maxx, miny, maxy;
+};
 
-TEST_F(Panels, NoRoomOnTheAuxPageIsFatal) {
-  SaveArea(0, 299, 0, 149);
-  EXPECT_EXIT(
-      {
-        ToStderr();
-        SaveArea(0, 99, 0, 99);
-      },
-      ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
+struct NoRoomCase {
+  const char* what;
+  std::vector<Area> saved;
+  Area next;
+};
+
+TEST_F(Panels, AnAreaWithoutRoomIsFatal) {
+  const std::vector<Area> five(kMaxSavedAreas, Area{0, 9, 0, 9});
+  const NoRoomCase cases[] = {
+      {"a sixth nested area", five, {0, 9, 0, 9}},
+      {"no room on the aux page", {{0, 299, 0, 149}}, {0, 99, 0, 99}},
+  };
+  for (const NoRoomCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Area& a : c.saved) SaveArea(a.minx, a.maxx, a.miny, a.maxy);
+    ASSERT_EQ(areaCount, static_cast<int>(c.saved.size()));
+    EXPECT_EXIT(
+        {
+          ToStderr();
+          SaveArea(c.next.minx, c.next.maxx, c.next.miny, c.next.maxy);
+        },
+        ::testing::ExitedWithCode(10), "Cannot find area on Aux screen---design error\\.");
+    while (areaCount > 0) RestoreArea();
+  }
 }
 
 }  // namespace

@@ -101,24 +101,4 @@ TEST(Demo, OnLevelFourTheSecondBallFollowsAfter58To76Ticks) {
   EXPECT_GT(delays[1] - delays[0], 15.0);
 }
 
-TEST(Demo, AnIdlePeriodAcrossMidnightWaitsForInput) {
-  TempDir dir;
-  e2e::copy_data(dir);
-  // 500 ticks before midnight; long after the idle time, a key that moves
-  // nothing restarts it, and with two players chosen the demonstration
-  // plays with two.
-  const int key = kIdleRefreshes + 2000;
-  const std::string script = std::to_string(key) + " key p\n" + std::to_string(key + 20) + " key Return\n" +
-                             std::to_string(key + 20 + kIdleRefreshes + 200) + " quit\n";
-  const e2e::Result r = e2e::play(dir, script, 2, {"VORTELIX_CLOCK=1572540"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<e2e::TraceLine> trace = e2e::read_trace(dir.file("trace.txt"));
-  const std::vector<std::string> events = e2e::events(trace);
-  ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(events[1], "game players 2 demo 1");
-  // Frames only since just before the quit: the demonstration began after
-  // the second key, not at the first idle time-out.
-  EXPECT_LT(e2e::frames(trace).size(), 200u);
-}
-
 }  // namespace

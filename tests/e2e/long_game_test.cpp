@@ -4,7 +4,9 @@
 // there takes players who keep the balls in play through three walls, so the
 // game is first played in a child process by a pilot that steers the mouse
 // from the game's own state and writes down every input as a script; the
-// built game then replays that script, which must give the very same game.
+// built game then replays that script, which must give the very same game:
+// the pilot only looks (the mouse through a reading that marks nothing), and
+// the two runs' traces are compared.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,7 +113,7 @@ class Pilot {
     int target = followed->x - DemoMidPt + offset;
     if (away) target = followed->x < 200 ? 319 : 0;
     int x = 0, y = 0, buttons = 0;
-    fg_mousepos(&x, &y, &buttons);
+    kit::mouse_peek(&x, &y, &buttons);
     const int motion = 160 + target - paddle.x - x;
     if (motion == 0) return;
     kit::mouse_motion(motion, 0);
@@ -146,6 +148,7 @@ std::string record_game(const TempDir& dir) {
     kit::install_host(&headless);
     Pilot pilot;
     auto piloting = kit::add_refresh_listener([&pilot](int64_t r) { pilot.on_refresh(r); });
+    if (!trace_open(dir.file("recorded_trace.txt").c_str())) _exit(5);
     char name[] = "vortelix";
     char* argv[] = {name, nullptr};
     try {
@@ -200,6 +203,12 @@ TempDir* LongGame::dir_ = nullptr;
 std::vector<e2e::TraceLine>* LongGame::trace_ = nullptr;
 
 bool starts(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+TEST_F(LongGame, TheReplayIsTheVeryGameThePilotPlayed) {
+  const std::string recorded = e2e::read_file(dir_->file("recorded_trace.txt"));
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_TRUE(recorded == e2e::read_file(dir_->file("trace.txt")));
+}
 
 TEST_F(LongGame, ALastBallLostWhileTheLastBrickDissolvesClearsTheWall) {
   // The last frame of some wall: no brick standing, one still dissolving, a

@@ -1,11 +1,15 @@
 // Ending the program from outside: a signal goes through the normal exit
-// path, wherever the game is waiting.
+// path, wherever the game is waiting, and leaves every file whole.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -16,43 +20,152 @@ namespace {
 
 using e2e::TempDir;
 
-struct Moment {
-  const char* name;
-  const char* script;  // what the game is doing when the signal comes
-};
+// Polls until `reached` holds, for at most half a minute.
+bool wait_for(const std::function<bool()>& reached) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!reached()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
-class Signal : public ::testing::TestWithParam<std::tuple<int, Moment>> {};
+bool trace_has(const std::string& path, const std::function<bool(const std::string&)>& wanted) {
+  std::istringstream in(e2e::read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (wanted(line)) return true;
+  }
+  return false;
+}
 
-TEST_P(Signal, EndsTheProgramWithStatus0AndTheTableWhole) {
-  const int number = std::get<0>(GetParam());
-  const Moment moment = std::get<1>(GetParam());
-  TempDir dir;
-  e2e::copy_data(dir);
-  e2e::write_file(dir.file("script.txt"), moment.script);
-  // The script's quit lies hours of emulated time away: only the signal can
-  // end the run in time.
-  const e2e::Result r = e2e::run(
-      dir,
-      {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=3", "VORTELIX_SCRIPT=" + dir.file("script.txt")}, {},
-      [number](pid_t pid) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        kill(pid, number);
-      });
-  EXPECT_EQ(r.status, 0) << r.err;
+bool trace_has(const std::string& path, const std::string& event) {
+  return trace_has(path, [&event](const std::string& line) { return line == event; });
+}
+
+// A frame line starts with its frame number.
+bool trace_has_a_frame(const std::string& path) {
+  return trace_has(path, [](const std::string& line) { return !line.empty() && line[0] != '#'; });
+}
+
+uint32_t le32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// Both sizes of the header describe the file as it is.
+void expect_whole_wav(const std::string& path) {
+  const std::string wav = e2e::read_file(path);
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(le32(wav, 40), wav.size() - 44);
+}
+
+void expect_whole_table(const TempDir& dir) {
   const std::string table = e2e::read_file(dir.file("scores.dat"));
   EXPECT_EQ(table.substr(0, 15), "00000VORTELIX\r\n");
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10);
   EXPECT_FALSE(e2e::exists(dir.file("scores.dat.tmp")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, Signal,
-    ::testing::Combine(::testing::Values(SIGINT, SIGTERM),
-                       ::testing::Values(Moment{"menu", "90000000 quit\n"},
-                                         Moment{"play", "10 key Return\n60 key Space\n90000000 quit\n"},
-                                         Moment{"ready_box", "10 key Return\n90000000 quit\n"})),
-    [](const ::testing::TestParamInfo<Signal::ParamType>& info) {
-      return std::string(std::get<0>(info.param) == SIGINT ? "SIGINT_" : "SIGTERM_") + std::get<1>(info.param).name;
-    });
+struct Moment {
+  const char* name;
+  const char* script;  // what the game is doing when the signal comes
+  // What shows, in the directory, that the game does it.
+  bool (*reached)(const TempDir& dir);
+};
+
+void PrintTo(const Moment& moment, std::ostream* os) { *os << moment.name; }
+
+const char kUps[] =
+    "420 key Up\n470 key Up\n520 key Up\n570 key Up\n620 key Up\n670 key Up\n720 key Up\n770 key Up\n"
+    "820 key Up\n870 key Up\n920 key Up\n970 key Up\n1020 key Up\n1070 key Up\n1120 key Up\n1170 key Up\n"
+    "1220 key Up\n1270 key Up\n1320 key Up\n1370 key Up\n";
+
+const Moment kMoments[] = {
+    {"menu", "100 shot menu.png\n90000000 quit\n",
+     [](const TempDir& dir) { return e2e::exists(dir.file("menu.png")); }},
+    {"play", "30 key Return\n160 down Up\n400 up Up\n90000000 quit\n",
+     [](const TempDir& dir) { return trace_has_a_frame(dir.file("trace.txt")); }},
+    {"ready_box", "30 key Return\n90000000 quit\n",
+     [](const TempDir& dir) { return trace_has(dir.file("trace.txt"), "# wall 1"); }},
+    // Three lives lost with a score that enters the table: the name is asked.
+    {"name_entry", nullptr, [](const TempDir& dir) { return e2e::exists(dir.file("name.png")); }},
+};
+
+std::string script_of(const Moment& moment) {
+  if (moment.script != nullptr) return moment.script;
+  return std::string("30 key Return\n160 down Up\n400 up Up\n") + kUps + "1950 shot name.png\n90000000 quit\n";
+}
+
+class Signal : public ::testing::TestWithParam<std::tuple<int, Moment>> {};
+
+TEST_P(Signal, EndsTheProgramWithStatus0AndEveryFileWhole) {
+  const int number = std::get<0>(GetParam());
+  const Moment moment = std::get<1>(GetParam());
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("script.txt"), script_of(moment));
+  bool reached = false;
+  // The script's quit lies hours of emulated time away: only the signal can
+  // end the run in time.
+  const e2e::Result r = e2e::run(dir,
+                                 {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5",
+                                  "VORTELIX_SCRIPT=" + dir.file("script.txt"),
+                                  "VORTELIX_TRACE=" + dir.file("trace.txt"), "VORTELIX_WAV=" + dir.file("sound.wav")},
+                                 {}, [&](pid_t pid) {
+                                   reached = wait_for([&] { return moment.reached(dir); });
+                                   kill(pid, number);
+                                 });
+  ASSERT_TRUE(reached) << moment.name;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  expect_whole_table(dir);
+  expect_whole_wav(dir.file("sound.wav"));
+  EXPECT_EQ(e2e::read_file(dir.file("trace.txt")).back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, Signal, ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                                                             ::testing::ValuesIn(kMoments)),
+                         [](const ::testing::TestParamInfo<Signal::ParamType>& info) {
+                           const int number = std::get<0>(info.param);
+                           const char* name = number == SIGINT ? "SIGINT_" : number == SIGTERM ? "SIGTERM_" : "SIGHUP_";
+                           return std::string(name) + std::get<1>(info.param).name;
+                         });
+
+// Whether the process sleeps in a call, as its /proc stat line tells.
+bool sleeping(pid_t pid) {
+  const std::string stat = e2e::read_file("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end_of_name = stat.rfind(')');
+  return end_of_name != std::string::npos && stat.compare(end_of_name + 2, 1, "S") == 0;
+}
+
+// A sound file that is a pipe nobody writes keeps the open waiting; the
+// signal makes it fail, and the program ends as it does without the file.
+TEST(SignalWhileAReadBlocks, EndsTheProgramAtOnce) {
+  for (int number : {SIGTERM, SIGHUP}) {
+    TempDir dir;
+    e2e::copy_data(dir, {"brick4.dat"});
+    ASSERT_EQ(mkfifo(dir.file("brick4.dat").c_str(), 0600), 0);
+    e2e::write_file(dir.file("script.txt"), "90000000 quit\n");
+    bool blocked = false;
+    const e2e::Result r = e2e::run(
+        dir,
+        {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt"),
+         "VORTELIX_TRACE=" + dir.file("trace.txt")},
+        {}, [&](pid_t pid) {
+          // The mode is traced just before the sound file is opened.
+          blocked = wait_for([&] { return trace_has(dir.file("trace.txt"), "# mode 19") && sleeping(pid); });
+          kill(pid, number);
+        });
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(r.status, 10) << r.err;
+    EXPECT_EQ(r.out, "Can't open brick4.dat file.\n\n");
+    expect_whole_table(dir);
+  }
+}
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Start-up and its failures, as a player starting the program sees them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -43,6 +45,19 @@ TEST_P(MissingFile, EndsWithItsNameAndStatus10LeavingTheDefaultTable) {
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, MissingFile, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
 
+class DataFileIsAFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DataFileIsAFolder, EndsLikeAMissingOne) {
+  TempDir dir;
+  e2e::copy_data(dir, {GetParam()});
+  e2e::fs::create_directory(dir.file(GetParam()));
+  const e2e::Result r = e2e::play(dir, "200 quit\n", 1);
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.out, std::string("Can't open ") + GetParam() + " file.\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, DataFileIsAFolder, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
+
 TEST(Startup, WithoutAnAdaptorEndsWithTheAdaptorMessage) {
   TempDir dir;
   e2e::copy_data(dir);
@@ -59,6 +74,39 @@ TEST(Startup, AHeadlessRunWithoutAScriptNeverStarts) {
   EXPECT_NE(r.err.find("VORTELIX_SCRIPT"), std::string::npos);
   EXPECT_FALSE(e2e::exists(dir.file("scores.dat")));
   EXPECT_EQ(r.out, "");
+}
+
+// Each is refused before anything of the game runs: no table is written.
+TEST(Startup, AScriptThatIsNoRegularFileOrHasAnOverlongLineNeverStarts) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("long.txt"), "10 key Return\n" + std::string(5000, '#') + "\n20 quit\n");
+  // A pipe nobody writes would keep the program waiting.
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"/dev/zero", "vortelix: /dev/zero: the script must be a regular file\n"},
+      {dir.path(), "vortelix: " + dir.path() + ": the script must be a regular file\n"},
+      {dir.file("fifo"), "vortelix: " + dir.file("fifo") + ": the script must be a regular file\n"},
+      {dir.file("long.txt"), "vortelix: " + dir.file("long.txt") + ": line 2: the line is longer than 4096 characters\n"},
+  };
+  for (const auto& c : cases) {
+    const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + c.script});
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_FALSE(e2e::exists(dir.file("scores.dat"))) << c.script;
+  }
+}
+
+TEST(Startup, AShotThatCannotBeWrittenIsReportedWithItsNameEscaped) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::play(dir, "50 shot no\x1b[2Jfolder/x.png\n60 quit\n", 1);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.rfind("vortelix: no\\x1b[2Jfolder/x.png: cannot write the picture", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
 }
 
 TEST(Startup, AScriptedQuitEndsNormally) {
@@ -98,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"vga", {"/CGA", "/VGA"}, 19},       // the last one wins
                       SwitchCase{"vga", {"/VGA", "/CGA"}, 4},
                       SwitchCase{"vga", {"/CGAX", "CGA", "/C"}, 19},  // near misses are ignored
+                      // arguments of any length are ignored, however long
+                      SwitchCase{"vga", {std::string(65541, 'A'), "/CGA", std::string(32768, '-')}, 4},
+                      SwitchCase{"vga", {"/CGA", "/VGA" + std::string(65537, ' ')}, 4},
                       SwitchCase{"ega", {}, 13},
                       SwitchCase{"ega", {"/VGA"}, 13},               // a mode the adapter lacks is ignored
                       SwitchCase{"cga", {"/EGA"}, 4}));

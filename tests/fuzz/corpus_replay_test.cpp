@@ -63,7 +63,8 @@ TEST_P(CorpusReplay, SeedsAndCrashesPass) {
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay,
                          ::testing::Values(Target{"picture", fuzz::picture}, Target{"sounds", fuzz::sounds},
                                            Target{"hiscores", fuzz::hiscores}, Target{"music", fuzz::music},
-                                           Target{"script", fuzz::script}),
+                                           Target{"script", fuzz::script},
+                                           Target{"strng", fuzz::strng}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

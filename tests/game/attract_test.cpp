@@ -60,47 +60,43 @@ class BallDemoTest : public ::testing::Test {
   Frame frame_;
 };
 
-TEST_F(BallDemoTest, ABallThatWouldLeaveTheScreenStaysAndTurns) {
-  put_ball(ball[0], 4, 20, -2.0, 0);
-  BallDemo();
-  EXPECT_EQ(ball[0].x, 4);
-  EXPECT_EQ(ball[0].vx, Fixed(2.0));
-  BallDemo();
-  EXPECT_EQ(ball[0].x, 6);
-}
+struct BounceCase {
+  const char* what;
+  int slot;
+  int x, y;
+  double vx, vy;
+  int nextX, nextY;
+  double nextVx, nextVy;
+};
 
-TEST_F(BallDemoTest, ABallEnteringThePanelOverItsTopIsSentBackUp) {
-  put_ball(ball[1], 140, 42, 0, 3.0);
-  BallDemo();
-  EXPECT_EQ(ball[1].y, 42);
-  EXPECT_EQ(ball[1].vy, Fixed(-3.0));
-  EXPECT_EQ(ball[1].x, 140);
-}
-
-TEST_F(BallDemoTest, ABallLeavingThePanelIsLeftAlone) {
-  put_ball(ball[1], 140, 48, 0, -2.0);
-  BallDemo();
-  EXPECT_EQ(ball[1].y, 46);
-  EXPECT_EQ(ball[1].vy, Fixed(-2.0));
-}
-
-TEST_F(BallDemoTest, ABallAtThePanelsCornerMayTurnBothWays) {
-  put_ball(ball[2], 93, 43, 2.0, 2.0);
-  BallDemo();
-  EXPECT_EQ(ball[2].x, 93);
-  EXPECT_EQ(ball[2].y, 43);
-  EXPECT_EQ(ball[2].vx, Fixed(-2.0));
-  EXPECT_EQ(ball[2].vy, Fixed(-2.0));
-}
-
-TEST_F(BallDemoTest, ABallInsideANewPanelGoesBackToItsCorner) {
-  put_ball(ball[3], 150, 100, 1.5, -0.5);
-  BallDemo();
-  EXPECT_EQ(ball[3].x, IBalls[3].x);
-  EXPECT_EQ(ball[3].y, IBalls[3].y);
-  EXPECT_EQ(ball[3].fx, Fixed(static_cast<int>(IBalls[3].x)));
-  EXPECT_EQ(ball[3].vx, Fixed(1.5));
-  EXPECT_EQ(ball[3].vy, Fixed(-0.5));
+// The balls keep within x 3-310 and y 3-190, and out of the panel at
+// (100, 50)-(200, 150); ball 3's corner is (306, 187).
+TEST_F(BallDemoTest, OneFrameMovesBouncesOrSendsBackEachBall) {
+  const BounceCase cases[] = {
+      {"would leave the screen: stays and turns", 0, 4, 20, -2.0, 0, 4, 20, 2.0, 0},
+      {"after turning it moves on", 0, 4, 20, 2.0, 0, 6, 20, 2.0, 0},
+      {"reaches the left limit x 3", 0, 5, 20, -2.0, 0, 3, 20, -2.0, 0},
+      {"reaches the right limit x 310", 0, 308, 20, 2.0, 0, 310, 20, 2.0, 0},
+      {"reaches the top limit y 3", 0, 20, 5, 0, -2.0, 20, 3, 0, -2.0},
+      {"reaches the bottom limit y 190", 0, 20, 188, 0, 2.0, 20, 190, 0, 2.0},
+      {"entering the panel over its top is sent back up", 1, 140, 42, 0, 3.0, 140, 42, 0, -3.0},
+      {"leaving the panel is left alone", 1, 140, 48, 0, -2.0, 140, 46, 0, -2.0},
+      {"at the panel's corner it may turn both ways", 2, 93, 43, 2.0, 2.0, 93, 43, -2.0, -2.0},
+      {"inside a new panel it goes back to its corner", 3, 150, 100, 1.5, -0.5, 306, 187, 1.5, -0.5},
+  };
+  for (const BounceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ball& b = ball[c.slot];
+    put_ball(b, c.x, c.y, c.vx, c.vy);
+    BallDemo();
+    EXPECT_EQ(b.x, c.nextX);
+    EXPECT_EQ(b.y, c.nextY);
+    EXPECT_EQ(b.fx, Fixed(c.nextX));
+    EXPECT_EQ(b.fy, Fixed(c.nextY));
+    EXPECT_EQ(b.vx, Fixed(c.nextVx));
+    EXPECT_EQ(b.vy, Fixed(c.nextVy));
+    put_ball(b, 20, 170, 0, 0);
+  }
 }
 
 TEST_F(BallDemoTest, TheBallsAreShownAfterTheRetrace) {

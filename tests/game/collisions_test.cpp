@@ -96,6 +96,34 @@ TEST_F(Collisions, LongOverlapBouncesOnce) {
   EXPECT_EQ(b.touching, 0);
 }
 
+struct EdgeCase {
+  const char* what;
+  int x, y;
+  int bounces;
+};
+
+// The paddle spans x 150-185 and y 184-187; the ball is 7 by 7. Sharing only
+// the paddle's outer row or column is no overlap yet.
+TEST_F(Collisions, BallBouncesOnlyWhenItOverlapsThePaddleByMoreThanAnEdge) {
+  const EdgeCase cases[] = {
+      {"bottom row on the paddle's top row", 160, 178, 0},
+      {"one row into the paddle", 160, 179, 1},
+      {"right column on the paddle's left end", 144, 181, 0},
+      {"one column into the left end", 145, 181, 1},
+      {"left column on the paddle's right end", 185, 181, 0},
+      {"one column into the right end", 184, 181, 1},
+      {"top row on the paddle's bottom row", 160, 187, 0},
+      {"one row above the bottom row", 160, 186, 1},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ball& b = put_ball(0, c.x, c.y, 1, 1);
+    do_collisions();
+    EXPECT_EQ(b.ydir, c.bounces ? -1 : 1);
+    EXPECT_EQ(b.touching, c.bounces);
+  }
+}
+
 struct JuggleCase {
   int juggle;
   int diedAfterFirst;
@@ -343,6 +371,28 @@ TEST_F(Scoring, SecondPlayersScoreHasItsOwnRow) {
   hit_brick();
   EXPECT_TRUE(shows_text(g.hiddenPage, 4, 16, 0, 7, "00100"));
   EXPECT_EQ(player[0].score, 0);
+}
+
+struct BonusCase {
+  int32_t before;
+  int lives;
+};
+
+// Brick 2 of the bottom row is worth 100: the life comes with the brick that
+// reaches 25000 exactly, not one brick later.
+TEST_F(Scoring, ExtraLifeComesAtExactly25000) {
+  const BonusCase cases[] = {{24899, 3}, {24900, 4}};
+  for (const BonusCase& c : cases) {
+    P->score = c.before;
+    P->lives = 3;
+    P->bonus = 0;
+    hit_brick();
+    EXPECT_EQ(P->score, c.before + 100);
+    EXPECT_EQ(P->lives, c.lives) << "after a score of " << P->score;
+    EXPECT_EQ(P->bonus, c.lives - 3) << "after a score of " << P->score;
+    P->hits[2] = 1;
+    ++P->nbricks;
+  }
 }
 
 TEST_F(Scoring, ExtraLifeIsGivenOnce) {

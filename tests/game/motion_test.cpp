@@ -92,38 +92,39 @@ TEST_F(Motion, LaunchSpeedFollowsTheSlot) {
   EXPECT_EQ(bctr, 4);
 }
 
-// The side comes from the first pseudo-random number, the angle from the second.
+struct LaunchCase {
+  unsigned seed;
+  int x;
+  int xdir;
+  int angle;
+};
+
+// The side and the angle, from 30 to 59, as the generator gives them from
+// these seeds.
 TEST_F(Motion, LaunchSideAndAngleComeFromTheGenerator) {
+  const LaunchCase cases[] = {{1, 312, -1, 35}, {2, 80, 1, 50}, {18, 80, 1, 30}, {64, 312, -1, 59}};
   base_speed = 4;
-  int sides_seen[2] = {0, 0};
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    SCOPED_TRACE(seed);
-    kit::srand(seed);
-    int side = kit::rand() * 2 / 32768;
-    int a = 30 + kit::rand() * 30 / 32768;
-    kit::srand(seed);
+  for (const LaunchCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "seed " << c.seed);
+    kit::srand(c.seed);
     blaunched = 0;
     bctr = 0;
     ball[0].touching = 1;
     do_launch();
 
     const Ball& b = ball[0];
-    int xdir = side == 1 ? -1 : 1;
-    EXPECT_EQ(b.x, side == 1 ? 312 : 80);
-    EXPECT_EQ(b.xdir, xdir);
+    EXPECT_EQ(b.x, c.x);
+    EXPECT_EQ(b.xdir, c.xdir);
     EXPECT_EQ(b.ydir, -1);
     EXPECT_EQ(b.y, 167);
-    EXPECT_EQ(b.x2, b.x + 6);
+    EXPECT_EQ(b.x2, c.x + 6);
     EXPECT_EQ(b.y2, 173);
-    EXPECT_EQ(b.fx.value, Fixed(b.x).value);
+    EXPECT_EQ(b.fx.value, Fixed(c.x).value);
     EXPECT_EQ(b.fy.value, Fixed(167).value);
-    EXPECT_EQ(b.vx.value, cos_table[a] * 4 * xdir);
-    EXPECT_EQ(b.vy.value, -sin_table[a] * 4);
+    EXPECT_EQ(b.vx.value, cos_table[c.angle] * 4 * c.xdir);
+    EXPECT_EQ(b.vy.value, -sin_table[c.angle] * 4);
     EXPECT_EQ(b.touching, 1);
-    ++sides_seen[side];
   }
-  EXPECT_GT(sides_seen[0], 0);
-  EXPECT_GT(sides_seen[1], 0);
 }
 
 TEST_F(Motion, LaunchHeightFollowsThePaddle) {

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
+#include "fixture.h"
 #include "game/objects.h"
+#include "game/startup.h"
+#include "game/trace.h"
 #include "input/input.h"
+#include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/joystick.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
+#include "kit/random.h"
 #include "kit/video.h"
 
 namespace {
@@ -126,6 +132,93 @@ TEST_F(Displacement, TheFirstGamepadButtonHoldsStickyBalls) {
   kit::key_down(56);
   frame();
   EXPECT_NE(mb, 0);
+}
+
+
+// The play loop run as the demonstration runs it, silent and without the
+// "*** READY! ***" box, watched frame by frame.
+class PlayLoop : public GameTest {
+ protected:
+  struct Seen {
+    int nbricks;
+    int dissolving;
+  };
+
+  void SetUp() override {
+    GameTest::SetUp();
+    IO = InputControl();
+    IO.Setup();
+    // No delay in the dissolves that redraw the playfield.
+    Timie[0] = 0;
+    Timie[2] = 12800;
+    Demo = 1;
+    seen.clear();
+  }
+  void TearDown() override {
+    trace_set_frame_hook(nullptr);
+    Demo = 0;
+    kit::reset();
+  }
+
+  static std::vector<Seen> seen;
+};
+
+std::vector<PlayLoop::Seen> PlayLoop::seen;
+
+// After the first frame only brick 0 stands, and the first ball is about to
+// break it; the launched ball flies on, far from the paddle.
+TEST_F(PlayLoop, TheWallEndsOnlyWhenItsLastBrickHasDissolved) {
+  trace_set_frame_hook([] {
+    if (seen.empty()) {
+      P->hits.fill(0);
+      P->hits[0] = 1;
+      P->nbricks = 1;
+      put_ball(0, 80, 61, 1, -1, 1);
+    }
+    seen.push_back({P->nbricks, DBricks.count});
+  });
+  Play();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[1].nbricks, 0) << "the ball broke the last brick in the second frame";
+  EXPECT_EQ(seen[1].dissolving, 1);
+  // The dissolve shows its pictures for 20 frames from the hit on.
+  ASSERT_EQ(seen.size(), 21u) << "the wall ended after " << seen.size() << " frames";
+  EXPECT_EQ(seen.back().nbricks, 0);
+  EXPECT_EQ(seen.back().dissolving, 0) << "the wall ended while its last brick was still dissolving";
+  EXPECT_EQ(seen[19].dissolving, 1);
+}
+
+struct LaunchDelayCase {
+  long clockStart;
+  long ticks;
+};
+
+std::vector<long> frameClocks;
+
+// Seed 20 gives the demonstration level 4, two balls a wall. The launch timer
+// counts the clock in units of 19 ticks and launches once it has moved on by
+// more than three: 76 ticks after a wall that starts on the first tick of a
+// unit, 58 after one that starts on its last.
+TEST_F(PlayLoop, TheSecondBallFollows58To76TicksAfterTheFirst) {
+  const LaunchDelayCase cases[] = {{1900, 76}, {1918, 58}};
+  for (const LaunchDelayCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "clock from tick " << c.clockStart);
+    SetUp();
+    kit::set_clock_start(c.clockStart);
+    kit::srand(20);
+    frameClocks.clear();
+    trace_set_frame_hook([] {
+      frameClocks.push_back(fg_getclock());
+      if (blaunched == 2) kit::request_quit();
+    });
+    EXPECT_THROW(Play(), kit::QuitRequested) << "the wall ended before a second ball came";
+    ASSERT_GE(frameClocks.size(), 2u);
+    EXPECT_EQ(P->level, 4);
+    // The launch happens first thing in its frame, when the clock still reads
+    // what it read at the end of the frame before.
+    EXPECT_EQ(frameClocks[frameClocks.size() - 2] - c.clockStart, c.ticks) << "ticks from the first ball to the second";
+    TearDown();
+  }
 }
 
 }  // namespace

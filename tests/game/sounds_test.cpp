@@ -10,7 +10,10 @@
 
 #include "kit/clock.h"
 #include "kit/host.h"
+#include "kit/music.h"
+#include "kit/sound_timeline.h"
 #include "kit/speaker.h"
+#include "tests/kit/music_steps.h"
 
 namespace {
 
@@ -141,12 +144,68 @@ INSTANTIATE_TEST_SUITE_P(
                       Broken{"LargestCountCutShort", {0xFF, 0x3F, 0x05, 0x00, 0xB8, 0x01, 0x05, 0x00}}),
     [](const ::testing::TestParamInfo<Broken>& info) { return info.param.what; });
 
-TEST(Tunes, Texts) {
-  EXPECT_STREQ(sNewGame, "T115 L8 B B O5 E. L16 O4 B O5 E O4 B O5 F# L4 G# $");
-  EXPECT_STREQ(sDead, "T160 A. L8 B O5 C P O4 A P L2 O5 D# $");
-  EXPECT_STREQ(sLevel, "T180 L8 O5 DEDBA O4 GDE L16 G P G P $");
-  EXPECT_STREQ(sWon, "T195 L4 O5 A. O4 G# F#. E O4 B A $");
+struct TuneCase {
+  const char* name;
+  const char* const* tune;
+  std::vector<kit::MusicStep> steps;
+  int64_t units;
+};
+
+void PrintTo(const TuneCase& c, std::ostream* os) { *os << c.name; }
+
+class Tunes : public ::testing::TestWithParam<TuneCase> {
+ protected:
+  void SetUp() override { kit::reset(); }
+  void TearDown() override { kit::reset(); }
+};
+
+// Every note as the speaker plays it, and the tune's whole time.
+TEST_P(Tunes, PlayTheirNotes) {
+  const TuneCase& c = GetParam();
+  EXPECT_EQ(kit::parse_music(*c.tune), c.steps);
+  const int64_t start = kit::now_ns();
+  fg_music(*c.tune);
+  EXPECT_EQ(kit::now_ns() - start, kit::sound_units_ns(c.units));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, Tunes,
+    ::testing::Values(
+        TuneCase{"NewGame",
+                 &sNewGame,
+                 {
+                     {988, 16}, {0, 2}, {988, 16}, {0, 2}, {1329, 24}, {0, 2},  // L8 at T115: 18 = 16 + 2, E. 24
+                     {988, 8}, {0, 1}, {1329, 8}, {0, 1}, {988, 8}, {0, 1},     // L16: 9 = 8 + 1
+                     {1480, 8}, {0, 1},                                         //
+                     {1661, 33}, {0, 4},                                        // L4: 37 = 33 + 4
+                 },
+                 135},
+        TuneCase{"Dead",
+                 &sDead,
+                 {
+                     {880, 36}, {0, 3},                               // A. at L4 T160: 27 = 24 + 3, dotted 36
+                     {988, 12}, {0, 1}, {1047, 12}, {0, 1}, {0, 13},  // L8: 13 = 12 + 1, then a rest
+                     {880, 12}, {0, 1}, {0, 13},                      //
+                     {1245, 48}, {0, 6},                              // L2: 54 = 48 + 6
+                 },
+                 158},
+        TuneCase{"Level",
+                 &sLevel,
+                 {
+                     {1175, 11}, {0, 1}, {1329, 11}, {0, 1}, {1175, 11}, {0, 1},  // L8 at T180: 12 = 11 + 1
+                     {1976, 11}, {0, 1}, {1760, 11}, {0, 1},                      //
+                     {784, 11}, {0, 1}, {587, 11}, {0, 1}, {659, 11}, {0, 1},     //
+                     {784, 6}, {0, 6}, {784, 6}, {0, 6},                          // L16: 6, of which none silent
+                 },
+                 120},
+        TuneCase{"Won",
+                 &sWon,
+                 {
+                     {1760, 30}, {0, 2}, {831, 20}, {0, 2}, {740, 30}, {0, 2},  // L4 at T195: 22 = 20 + 2
+                     {659, 20}, {0, 2}, {988, 20}, {0, 2}, {880, 20}, {0, 2},   //
+                 },
+                 152}),
+    [](const ::testing::TestParamInfo<TuneCase>& info) { return info.param.name; });
 
 namespace {
 

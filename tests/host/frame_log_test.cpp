@@ -91,6 +91,24 @@ TEST_F(FrameLogTest, WritesNothingOnceClosed) {
   fg_rect(0, 319, 0, 199);
   run_to(5);
   EXPECT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(log->close());
+  EXPECT_EQ(log->error(), "");
+}
+
+// The log is given up at the first line that cannot be written, and its
+// close tells why.
+TEST(FrameLog, AFullDeviceIsReportedWithItsReason) {
+  kit::reset();
+  kit::set_adapter(kit::Adapter::vga);
+  fg_setmode(19);
+  auto log = std::make_shared<host::FrameLog>();
+  std::string error;
+  ASSERT_TRUE(log->open("/dev/full", &error)) << error;
+  const kit::RefreshHandle listening = kit::add_refresh_listener([log](int64_t refresh) { log->on_refresh(refresh); });
+  kit::wait_until_ns(kit::refresh_start_ns(3));
+  EXPECT_FALSE(log->close());
+  EXPECT_EQ(log->error(), "/dev/full: cannot write the frames log (No space left on device)");
+  kit::reset();
 }
 
 }  // namespace

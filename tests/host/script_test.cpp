@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <sstream>
+#include <string>
 
 #include "kit/clock.h"
 #include "kit/host.h"
@@ -61,6 +66,9 @@ TEST(ScriptParse, ReadsEachAction) {
   a = only_action("3 type Hi there ");
   EXPECT_EQ(a.kind, host::ActionKind::type);
   EXPECT_EQ(a.text, "Hi there ");
+  // The text is the rest of the line after one blank, blanks included.
+  EXPECT_EQ(only_action("3 type   ").text, "  ");
+  EXPECT_EQ(only_action("3 type  x\r").text, " x");
 
   a = only_action("  4   mouse -3 12");
   EXPECT_EQ(a.kind, host::ActionKind::mouse);
@@ -118,6 +126,12 @@ TEST(ScriptParse, BadLinesNameTheirLineAndProblem) {
       {"1 shot", 1, "shot needs a file name"},
       {"1 quit now", 1, "quit takes nothing more"},
       {"5 key a\n\n4 key b", 3, "refresh 4 comes after refresh 5"},
+      {"1 type ", 1, "type needs text"},
+      // Quoted text shows control, non-ASCII and backslash bytes escaped.
+      {"1 key \x1b[2J", 1, "unknown key name \"\\x1b[2J\""},
+      {"1 j\xC3\xA9\x7f", 1, "unknown action \"j\\xc3\\xa9\\x7f\""},
+      {"1 key a\\b", 1, "unknown key name \"a\\x5cb\""},
+      {"\x01\x02 key a", 1, "not \"\\x01\\x02\""},
   };
   for (const Case& c : cases) {
     host::Script script;
@@ -126,6 +140,35 @@ TEST(ScriptParse, BadLinesNameTheirLineAndProblem) {
     EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.text << " -> " << error;
     EXPECT_NE(error.find(c.problem), std::string::npos) << c.text << " -> " << error;
   }
+}
+
+TEST(ScriptParse, ALineLongerThan4096CharactersIsAnError) {
+  const std::string longest = "1 type " + std::string(4089, 'x');
+  EXPECT_EQ(only_action(longest + "\r\n").text.size(), 4089u);
+  for (const std::string& text : {"0 key a\n" + longest + "y\n2 quit\n", "0 key a\n" + std::string(1 << 20, '\0')}) {
+    host::Script script;
+    std::string error;
+    EXPECT_FALSE(parse(text, &script, &error));
+    EXPECT_EQ(error, "line 2: the line is longer than 4096 characters");
+  }
+}
+
+// Only a regular file has an end: the others are refused before a byte is
+// read, so a pipe with no writer keeps nothing waiting.
+TEST(ScriptParse, OnlyARegularFileIsAScript) {
+  char pattern[] = "/tmp/vortelix-script-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {dir, fifo, std::string("/dev/zero")}) {
+    host::Script script;
+    std::string error;
+    EXPECT_FALSE(host::load_script(path, &script, &error));
+    EXPECT_EQ(error, path + ": the script must be a regular file");
+  }
+  std::remove(fifo.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(ScriptParse, MissingFileIsAnErrorNamingIt) {

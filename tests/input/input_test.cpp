@@ -247,48 +247,84 @@ TEST_F(InputTest, AMovedMouseWinsOverTheStick) {
   EXPECT_EQ(IO.aux, 75);
 }
 
-TEST_F(InputTest, WaitReturnsOnAGamepadButton) {
-  kit::set_joystick_present(true);
-  auto listening = kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 20) kit::joystick_buttons(1);
-  });
-  IO.Wait();
-  EXPECT_EQ(IO.joyButtons, 1);
-  EXPECT_GE(kit::current_refresh(), 20);
+struct WaitCase {
+  const char* what;
+  void (*answer)();
+  int (*seen)();
+  int value;
+};
+
+// Each answer comes at refresh 20 and is seen at once.
+TEST_F(InputTest, WaitReturnsOnAGamepadButtonATypedKeyOrAClick) {
+  const WaitCase cases[] = {
+      {"gamepad button", [] { kit::joystick_buttons(1); }, [] { return static_cast<int>(IO.joyButtons); }, 1},
+      {"typed key", [] { kit::key_typed(' ', 0); }, [] { return static_cast<int>(IO.key); }, ' '},
+      {"click", [] { kit::mouse_button(kLeft, true); }, [] { return static_cast<int>(IO.mouseButtons); }, kLeft},
+  };
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::reset();
+    fg_setmode(19);
+    IO = InputControl();
+    IO.Setup();
+    kit::set_joystick_present(true);
+    void (*answer)() = c.answer;
+    auto listening = kit::add_refresh_listener([answer](int64_t refresh) {
+      if (refresh == 20) answer();
+    });
+    IO.Wait();
+    EXPECT_EQ(c.seen(), c.value);
+    EXPECT_EQ(kit::current_refresh(), 20);
+  }
 }
 
-TEST_F(InputTest, WaitReturnsOnATypedKey) {
-  auto listening = kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 20) kit::key_typed(' ', 0);
-  });
-  IO.Wait();
-  EXPECT_EQ(IO.key, ' ');
-  EXPECT_GE(kit::current_refresh(), 20);
-}
+struct HeldKeyCase {
+  const char* what;
+  int64_t down, up;
+  int64_t returns;
+};
 
-TEST_F(InputTest, WaitReturnsOnAClick) {
-  auto listening = kit::add_refresh_listener([](int64_t refresh) {
-    if (refresh == 20) kit::mouse_button(kLeft, true);
-  });
-  IO.Wait();
-  EXPECT_EQ(IO.mouseButtons, kLeft);
-}
-
-TEST_F(InputTest, WaitWithTheHandlerReturnsOnlyOnceTheKeyIsReleased) {
+// Five ticks are 19 VGA refreshes (5 x 3.85). A key tapped and let go inside
+// them goes unseen, and the wait goes on to the click at refresh 60; a key
+// seen held ends the wait once it is let go.
+TEST_F(InputTest, WaitWithTheHandlerSeesOnlyKeysHeldPastItsFirstFiveTicks) {
   constexpr uint8_t kSpace = 0x39;
+  const HeldKeyCase cases[] = {
+      {"tapped inside the five ticks", 5, 15, 60},
+      {"held from inside them to past them", 5, 30, 30},
+      {"held after them, through the click", 30, 90, 90},
+  };
+  for (const HeldKeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::reset();
+    fg_setmode(19);
+    IO = InputControl();
+    IO.Setup();
+    fg_kbinit(1);
+    IO.kbHandler = 1;
+    auto listening = kit::add_refresh_listener([c](int64_t refresh) {
+      if (refresh == c.down) kit::key_down(kSpace);
+      if (refresh == c.up) kit::key_up(kSpace);
+      if (refresh == 60) kit::mouse_button(kLeft, true);
+      if (refresh == 100) kit::mouse_button(kLeft, false);
+    });
+    IO.Wait();
+    EXPECT_EQ(kit::current_refresh(), c.returns);
+    EXPECT_EQ(fg_kbtest(0), 0);
+  }
+}
+
+// The mouse button ends the wait where it goes down, held or not.
+TEST_F(InputTest, WaitWithTheHandlerEndsOnAClickWithoutWaitingForItsRelease) {
   fg_kbinit(1);
   IO.kbHandler = 1;
-  int64_t releasedAt = -1;
-  auto listening = kit::add_refresh_listener([&](int64_t refresh) {
-    if (refresh == 30) kit::key_down(kSpace);
-    if (refresh == 90) {
-      kit::key_up(kSpace);
-      releasedAt = refresh;
-    }
+  auto listening = kit::add_refresh_listener([](int64_t refresh) {
+    if (refresh == 40) kit::mouse_button(kLeft, true);
+    if (refresh == 200) kit::mouse_button(kLeft, false);
   });
   IO.Wait();
-  EXPECT_EQ(releasedAt, 90);
-  EXPECT_EQ(fg_kbtest(0), 0);
+  EXPECT_EQ(kit::current_refresh(), 40) << "the wait waited for the button's release";
+  EXPECT_EQ(IO.mouseButtons, kLeft);
 }
 
 }  // namespace

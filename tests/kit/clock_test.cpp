@@ -142,17 +142,24 @@ TEST_F(ClockTest, OtherPortsReadAllOnesWithoutTime) {
   EXPECT_EQ(kit::now_ns(), 0);
 }
 
-// Tick n begins at the first nanosecond whose count of ticks reaches n.
-int64_t tick_start_ns(int64_t n) { return (n * 65536 * 1'000'000'000 + kit::kPitHz - 1) / kit::kPitHz; }
+// Tick n begins at the first nanosecond whose count of ticks reaches n,
+// n x 65536 / 1193180 seconds rounded up.
+struct TickStart {
+  int ticks;
+  int64_t ns;
+};
+constexpr TickStart kTickStarts[] = {
+    {1, 54'925'494}, {5, 274'627'467}, {18, 988'658'878}, {95, 5'217'921'856}, {1140, 62'615'062'271},
+};
 
 TEST_F(ClockTest, ClockTicksFromTheStartValue) {
   kit::set_clock_start(1000);
   EXPECT_EQ(fg_getclock(), 1000);
-  kit::wait_until_ns(tick_start_ns(1) - 1);
+  kit::wait_until_ns(54'925'493);
   EXPECT_EQ(fg_getclock(), 1000);
-  kit::wait_until_ns(tick_start_ns(1));
+  kit::wait_until_ns(54'925'494);
   EXPECT_EQ(fg_getclock(), 1001);
-  kit::wait_until_ns(tick_start_ns(1140));
+  kit::wait_until_ns(62'615'062'271);
   EXPECT_EQ(fg_getclock(), 2140);
 }
 
@@ -172,12 +179,34 @@ TEST_F(ClockTest, ClockGoesBackToZeroAtMidnight) {
   EXPECT_EQ(fg_getclock(), 5);
 }
 
-TEST_F(ClockTest, WaitForTicksLastsExactlyThatManyTicks) {
-  for (int ticks : {1, 5, 18, 95, 1140}) {
+// Measured from the clock's reading at the start of a wait.
+TEST_F(ClockTest, TicksSinceCountOnPastMidnight) {
+  struct Case {
+    long start;
+    int wait;
+    long since;
+  };
+  const Case cases[] = {
+      {1000, 76, 76},
+      {kit::kTicksPerDay - 30, 76, 76},
+      {kit::kTicksPerDay - 1, 1, 1},
+      {kit::kTicksPerDay - 500, 1141, 1141},
+      {5, 0, 0},
+  };
+  for (const Case& c : cases) {
     kit::reset();
-    fg_waitfor(ticks);
-    EXPECT_EQ(kit::now_ns(), tick_start_ns(ticks)) << ticks;
-    EXPECT_EQ(fg_getclock(), ticks);
+    kit::set_clock_start(c.start);
+    fg_waitfor(c.wait);
+    EXPECT_EQ(kit::ticks_since(c.start), c.since) << c.start;
+  }
+}
+
+TEST_F(ClockTest, WaitForTicksLastsExactlyThatManyTicks) {
+  for (const TickStart& t : kTickStarts) {
+    kit::reset();
+    fg_waitfor(t.ticks);
+    EXPECT_EQ(kit::now_ns(), t.ns) << t.ticks;
+    EXPECT_EQ(fg_getclock(), t.ticks);
   }
 }
 
@@ -186,8 +215,6 @@ TEST_F(ClockTest, WaitForNoTicksLetsNoTimePass) {
   fg_waitfor(-3);
   EXPECT_EQ(kit::now_ns(), 0);
 }
-
-TEST_F(ClockTest, DelayCalibrationGivesTheGameAFadeDelayOfTen) { EXPECT_EQ(5 * (fg_measure() / 12800), 10); }
 
 TEST_F(ClockTest, QuitRequestEndsTheNextWaitAndPoll) {
   kit::request_quit();

@@ -90,3 +90,18 @@ TEST_F(MouseTest, RemembersWhetherTheCursorIsShown) {
 }
 
 }  // namespace
+
+// The program's next reading sees exactly what it would have seen without
+// the peek: the same state, and an idle poll only when nothing changed.
+TEST_F(MouseTest, APeekMarksNothingAndLetsNoTimePass) {
+  read();
+  kit::mouse_motion(7, 0);
+  kit::mouse_button(2, true);
+  std::array<int, 3> peeked{-1, -1, -1};
+  kit::mouse_peek(&peeked[0], &peeked[1], &peeked[2]);
+  kit::mouse_peek(&peeked[0], &peeked[1], &peeked[2]);
+  EXPECT_EQ(peeked, (std::array<int, 3>{167, 100, 2}));
+  EXPECT_EQ(kit::now_ns(), 500'000);
+  EXPECT_EQ(read(), peeked);
+  EXPECT_EQ(kit::now_ns(), 500'000);
+}

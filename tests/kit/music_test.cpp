@@ -6,51 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "music_steps.h"
+
 namespace kit {
 
-void PrintTo(const MusicStep& step, std::ostream* os) { *os << "{" << step.frequency << ", " << step.units << "}"; }
 
 namespace {
 
 using Steps = std::vector<MusicStep>;
-
-TEST(Music, NewGameTune) {
-  const Steps expected = {
-      {988, 16},  {0, 2}, {988, 16}, {0, 2}, {1329, 24}, {0, 2},  // L8 at T115: 18 = 16 + 2, E. 24
-      {988, 8},   {0, 1}, {1329, 8}, {0, 1}, {988, 8},   {0, 1},  // L16: 9 = 8 + 1
-      {1480, 8},  {0, 1},                                         //
-      {1661, 33}, {0, 4},                                         // L4: 37 = 33 + 4
-  };
-  EXPECT_EQ(parse_music("T115 L8 B B O5 E. L16 O4 B O5 E O4 B O5 F# L4 G# $"), expected);
-}
-
-TEST(Music, DeadTune) {
-  const Steps expected = {
-      {880, 36},  {0, 3},                                      // A. at L4 T160: 27 = 24 + 3, dotted 36
-      {988, 12},  {0, 1}, {1047, 12}, {0, 1}, {0, 13},         // L8: 13 = 12 + 1, then a rest
-      {880, 12},  {0, 1}, {0, 13},                             //
-      {1245, 48}, {0, 6},                                      // L2: 54 = 48 + 6
-  };
-  EXPECT_EQ(parse_music("T160 A. L8 B O5 C P O4 A P L2 O5 D# $"), expected);
-}
-
-TEST(Music, LevelTune) {
-  const Steps expected = {
-      {1175, 11}, {0, 1}, {1329, 11}, {0, 1}, {1175, 11}, {0, 1},  // L8 at T180: 12 = 11 + 1
-      {1976, 11}, {0, 1}, {1760, 11}, {0, 1},                      //
-      {784, 11},  {0, 1}, {587, 11},  {0, 1}, {659, 11},  {0, 1},  //
-      {784, 6},   {0, 6}, {784, 6},   {0, 6},                      // L16: 6, of which none silent
-  };
-  EXPECT_EQ(parse_music("T180 L8 O5 DEDBA O4 GDE L16 G P G P $"), expected);
-}
-
-TEST(Music, WonTune) {
-  const Steps expected = {
-      {1760, 30}, {0, 2}, {831, 20}, {0, 2}, {740, 30}, {0, 2},  // L4 at T195: 22 = 20 + 2
-      {659, 20},  {0, 2}, {988, 20}, {0, 2}, {880, 20}, {0, 2},  //
-  };
-  EXPECT_EQ(parse_music("T195 L4 O5 A. O4 G# F#. E O4 B A $"), expected);
-}
 
 struct Case {
   const char* text;

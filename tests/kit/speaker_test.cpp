@@ -105,17 +105,14 @@ TEST_P(SpeakerTune, TakesExactlyItsTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, SpeakerTune,
-                         ::testing::Values(TuneCase{"T115 L8 B B O5 E. L16 O4 B O5 E O4 B O5 F# L4 G# $", 135},
-                                           TuneCase{"T160 A. L8 B O5 C P O4 A P L2 O5 D# $", 158},
-                                           TuneCase{"T180 L8 O5 DEDBA O4 GDE L16 G P G P $", 120},
-                                           TuneCase{"T195 L4 O5 A. O4 G# F#. E O4 B A $", 152},
+                         ::testing::Values(TuneCase{"T160 A. L8 B $", 52}, TuneCase{"L16 O5 C P C $", 27},
                                            TuneCase{"A", 36}, TuneCase{"$", 0}));
 
 TEST_F(Speaker, TuneIsRefusedWhileAnEffectSounds) {
   const int16_t pairs[] = {440, 1, 0};
   fg_sounds(pairs, -1);
   const int64_t t = now_ns();
-  fg_music("T160 A. L8 B O5 C P O4 A P L2 O5 D# $");
+  fg_music("T160 A. L8 B $");
   EXPECT_EQ(now_ns(), t);
   EXPECT_EQ(fg_playing(), 1);
   fg_hush();

@@ -151,6 +151,33 @@ TEST_F(Video, RectBoxAndLines) {
   EXPECT_EQ(count(1, 200), 4);
 }
 
+struct LineCase {
+  int x0, y0, x1, y1;
+  std::vector<std::pair<int, int>> pixels;
+};
+
+// Where the error term ties, a steep line steps sideways first and a shallow
+// one steps down as well, so each pixel of these short lines is fixed.
+TEST_F(Video, SlopedLinesHaveExactPixels) {
+  const LineCase cases[] = {
+      {10, 10, 11, 12, {{10, 10}, {11, 11}, {11, 12}}},
+      {11, 12, 10, 10, {{11, 12}, {10, 11}, {10, 10}}},
+      {10, 10, 12, 11, {{10, 10}, {11, 11}, {12, 11}}},
+      {10, 10, 13, 12, {{10, 10}, {11, 11}, {12, 11}, {13, 12}}},
+  };
+  fg_setcolor(200);
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "(" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ")");
+    fg_erase();
+    fg_move(c.x0, c.y0);
+    fg_draw(c.x1, c.y1);
+    for (const auto& [x, y] : c.pixels) {
+      EXPECT_EQ(static_cast<int>(kit::pixel(1, x, y)), 200) << "pixel " << x << "," << y;
+    }
+    EXPECT_EQ(count(1, 200), static_cast<int>(c.pixels.size()));
+  }
+}
+
 TEST_F(Video, DrawingIsClippedToThePage) {
   fg_setcolor(1);
   fg_rect(-1000000, 1000000, -5, 2);

@@ -36,6 +36,26 @@ TEST(Wav, EmptyRecordingIsAValidFile) {
   EXPECT_TRUE(testing::read_wav(path).empty());
 }
 
+TEST(Wav, AFullDeviceIsReportedWithItsReason) {
+  WavWriter wav;
+  ASSERT_TRUE(wav.open("/dev/full"));
+  const std::vector<int16_t> samples(100000, 7);
+  wav.write(samples.data(), samples.size());
+  EXPECT_FALSE(wav.close());
+  EXPECT_EQ(wav.error(), "/dev/full: cannot write the WAV file (No space left on device)");
+  EXPECT_FALSE(wav.close());
+}
+
+TEST(Wav, AWholeFileClosesWithoutError) {
+  const std::string path = temp_path("wav_whole.wav");
+  WavWriter wav;
+  ASSERT_TRUE(wav.open(path.c_str()));
+  const int16_t sample = 5;
+  wav.write(&sample, 1);
+  EXPECT_TRUE(wav.close());
+  EXPECT_EQ(wav.error(), "");
+}
+
 TEST(Wav, OpenFailsWhereNoFileCanBeMade) {
   WavWriter wav;
   EXPECT_FALSE(wav.open("/nonexistent-directory/x.wav"));

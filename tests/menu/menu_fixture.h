@@ -37,6 +37,13 @@ class MenuFixture : public ::testing::Test {
     flash = 0;
   }
 
+  // A test may end with a menu still open; whatever test comes next starts
+  // with no saved areas.
+  void TearDown() override {
+    areaCount = 0;
+    areaTop = -1;
+  }
+
   // Pixels of `colour` in the rectangle, inclusive.
   static int Count(int page, int x1, int x2, int y1, int y2, int colour) {
     int n = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/clock.h"
+#include "kit/joystick.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 #include "menu/items.h"
@@ -192,17 +193,32 @@ TEST_F(NineItemMenu, HooksRunOnEveryPoll) {
                                              "M_PostFunc"}));
 }
 
-TEST_F(NineItemMenu, AClickActsOnceHoweverLongItIsHeld) {
+struct HeldCase {
+  const char* what;
+  void (*hold)(bool down);
+};
+
+TEST_F(NineItemMenu, AClickOrAGamepadButtonActsOnceHoweverLongItIsHeld) {
+  const HeldCase cases[] = {
+      {"mouse button", [](bool down) { kit::mouse_button(1, down); }},
+      {"gamepad button", [](bool down) { kit::joystick_buttons(down ? 1 : 0); }},
+  };
+  kit::set_joystick_present(true);
   Open();
-  kit::mouse_button(1, true);
-  const int64_t pressed = kit::current_refresh();
-  auto listening = kit::add_refresh_listener([pressed](int64_t refresh) {
-    if (refresh == pressed + 50) kit::mouse_button(1, false);
-  });
-  menu.Event();
-  EXPECT_GE(kit::current_refresh(), pressed + 50);
-  for (int i = 0; i < 5; i++) menu.Event();
-  EXPECT_EQ(calls, std::vector<std::string>{"action"});
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    c.hold(true);
+    const int64_t pressed = kit::current_refresh();
+    void (*hold)(bool) = c.hold;
+    auto listening = kit::add_refresh_listener([pressed, hold](int64_t refresh) {
+      if (refresh == pressed + 50) hold(false);
+    });
+    menu.Event();
+    EXPECT_GE(kit::current_refresh(), pressed + 50);
+    for (int i = 0; i < 5; i++) menu.Event();
+    EXPECT_EQ(calls, std::vector<std::string>{"action"});
+  }
 }
 
 TEST_F(NineItemMenu, MouseMovementMovesTheHighlight) {

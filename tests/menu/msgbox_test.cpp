@@ -149,28 +149,29 @@ TEST_F(MessageBox, NameEntryLayout) {
   msg_clear();
 }
 
-TEST_F(MessageBox, NameEntryEnterGivesTheTypedTextUpToTwenty) {
-  char name[21] = "";
-  TypeLater(std::string("Alexandra Montgomery-Smith") + "\r");
-  msg_input("Great!! Enter your name!", name, 20, 0);
-  EXPECT_STREQ(name, "Alexandra Montgomery");
-  msg_clear();
-}
+struct EntryCase {
+  const char* what;
+  const char* before;
+  std::vector<std::pair<unsigned char, unsigned char>> keys;
+  const char* after;
+};
 
-TEST_F(MessageBox, NameEntryEscGivesBackTheTextAsItWas) {
-  char name[21] = "Bob";
-  TypeLater(Keys{{8, 0}, {'x', 0}, {0, 71}, {'y', 0}, {27, 0}});
-  msg_input("Great!! Enter your name!", name, 20, 0);
-  EXPECT_STREQ(name, "Bob");
-  msg_clear();
-}
-
-TEST_F(MessageBox, NameEntryEditsWithTheCursorKeys) {
-  char name[21] = "Bob";
-  TypeLater(Keys{{0, 75}, {0, 75}, {'r', 0}, {0, 79}, {'!', 0}, {13, 0}});
-  msg_input("Great!! Enter your name!", name, 20, 0);
-  EXPECT_STREQ(name, "Brob!");
-  msg_clear();
+TEST_F(MessageBox, NameEntryEndsWithEnterOrEscAndEditsWithTheCursorKeys) {
+  std::vector<std::pair<unsigned char, unsigned char>> typed;
+  for (char c : std::string("Alexandra Montgomery-Smith\r")) typed.emplace_back(static_cast<unsigned char>(c), 0);
+  const EntryCase cases[] = {
+      {"Enter gives the typed text up to twenty", "", typed, "Alexandra Montgomery"},
+      {"Esc gives back the text as it was", "Bob", {{8, 0}, {'x', 0}, {0, 71}, {'y', 0}, {27, 0}}, "Bob"},
+      {"left, left, insert, End, append", "Bob", {{0, 75}, {0, 75}, {'r', 0}, {0, 79}, {'!', 0}, {13, 0}}, "Brob!"},
+  };
+  for (const EntryCase& c : cases) {
+    char name[21];
+    std::strcpy(name, c.before);
+    TypeLater(c.keys);
+    msg_input("Great!! Enter your name!", name, 20, 0);
+    EXPECT_STREQ(name, c.after) << c.what;
+    msg_clear();
+  }
 }
 
 TEST_F(MessageBox, ClearAfterNameEntryPutsBackTheScreen) {

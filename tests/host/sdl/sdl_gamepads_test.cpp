@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,7 +66,8 @@ class SdlGamepadTest : public ::testing::Test {
     ASSERT_GE(index_, 0) << SDL_GetError();
     pad_ = SDL_JoystickOpen(index_);
     ASSERT_NE(pad_, nullptr) << SDL_GetError();
-    settle();
+    stick_[0] = stick_[1] = 0;
+    settle("connection", [] { return fg_joyconnected(1) == 1; });
   }
 
   void unplug() {
@@ -71,27 +75,43 @@ class SdlGamepadTest : public ::testing::Test {
     SDL_JoystickClose(pad_);
     SDL_JoystickDetachVirtual(index_);
     pad_ = nullptr;
-    settle();
+    settle("removal", [] { return fg_joyconnected(1) == 0; });
   }
 
+  // Stick positions beyond full deflection reach the kit as full.
   void axis(int which, int16_t value) {
     SDL_JoystickSetVirtualAxis(pad_, which, value);
-    settle();
+    stick_[which] = std::max<int>(value, -kit::kJoystickFull);
+    settle("stick", [this, which] { return on_axis(which) == stick_[which]; });
   }
 
+  // A and B are the kit's buttons 1 and 2; a D-pad direction held is full
+  // deflection on its axis, and let go gives the axis back to the stick.
   void button(int which, bool down) {
     SDL_JoystickSetVirtualButton(pad_, which, down ? 1 : 0);
-    settle();
+    if (which == kA || which == kB) {
+      const int bit = which == kA ? 1 : 2;
+      settle("button", [bit, down] { return (fg_button(1) & bit) == (down ? bit : 0); });
+      return;
+    }
+    const int on = which == kDpadLeft || which == kDpadRight ? kStickX : kStickY;
+    const int full = which == kDpadUp || which == kDpadLeft ? -kit::kJoystickFull : kit::kJoystickFull;
+    const int expected = down ? full : stick_[on];
+    settle("D-pad", [this, on, expected] { return on_axis(on) == expected; });
   }
 
   // SDL reads the gamepads when the host asks for events, at most once a
-  // millisecond.
-  void settle() {
-    for (int i = 0; i < 10; ++i) {
-      SDL_Delay(2);
+  // millisecond; a few seconds without the change is a failure.
+  void settle(const char* what, const std::function<bool()>& reached) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!reached() && std::chrono::steady_clock::now() < deadline) {
+      SDL_Delay(1);
       host_->pump();
     }
+    ASSERT_TRUE(reached()) << "the gamepad's " << what << " never reached the kit";
   }
+
+  static int on_axis(int which) { return which == kStickX ? position().x : position().y; }
 
   struct Position {
     int x, y;
@@ -104,6 +124,7 @@ class SdlGamepadTest : public ::testing::Test {
 
   std::unique_ptr<SdlHost> host_;
   SDL_Joystick* pad_ = nullptr;
+  int stick_[2] = {0, 0};
   int index_ = -1;
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -437,10 +438,27 @@ TEST(SdlHostSmoke, AHiddenWindowIsDrawnWholeWhenItShowsAgain) {
   kit::reset();
 }
 
+// The loud samples in what the disk driver has written so far.
+int loud_samples(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  int loud = 0;
+  int16_t block[4096];
+  size_t n;
+  while ((n = std::fread(block, sizeof(int16_t), 4096, file)) > 0) {
+    for (size_t i = 0; i < n; ++i) loud += block[i] > 1000 || block[i] < -1000;
+  }
+  std::fclose(file);
+  return loud;
+}
+
 TEST(SdlHostAudio, PlaysTheSpeakerOnTheSoundDevice) {
   use_offscreen_drivers();
   // The disk driver writes what it is given to a file, in real time.
-  std::string path = ::testing::TempDir() + "vortelix_sdl_audio_test.raw";
+  std::string path = ::testing::TempDir() + "vortelix_sdl_audio_XXXXXX";
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  close(fd);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
   kit::reset();
@@ -449,20 +467,15 @@ TEST(SdlHostAudio, PlaysTheSpeakerOnTheSoundDevice) {
   ASSERT_TRUE(window) << why;
   ASSERT_TRUE(window->has_audio());
   window->start();
+  // 275 ms of 440 Hz: over 13000 loud samples at 48 kHz once it has played.
   const int16_t beep[] = {440, 20, 0, 0};
   fg_sounds(beep, 1);
-  kit::wait_ns(400000000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (loud_samples(path) <= 1000 && std::chrono::steady_clock::now() < deadline) kit::wait_ns(10000000);
   window.reset();
   kit::reset();
-
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  std::vector<int16_t> samples(48000);
-  samples.resize(std::fread(samples.data(), sizeof(int16_t), samples.size(), file));
-  std::fclose(file);
+  const int loud = loud_samples(path);
   std::remove(path.c_str());
-  int loud = 0;
-  for (int16_t s : samples) loud += s > 1000 || s < -1000;
   EXPECT_GT(loud, 1000);
 }
 

@@ -1,4 +1,0 @@
-// The fatal-error exit.
-#pragma once
-
-[[noreturn]] void Die(const char* message);

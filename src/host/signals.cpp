@@ -1,0 +1,65 @@
+#include "host/signals.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "kit/clock.h"
+#include "kit/wav.h"
+
+namespace host {
+namespace {
+
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr unsigned kDeadlineSeconds = 1;
+
+volatile sig_atomic_t deadline_armed = 0;
+
+void on_deadline(int) {
+  kit::settle_open_wav();
+  static const char kMessage[] = "vortelix: still running a second after the signal to end; ending at once\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  _exit(0);
+}
+
+void on_quit(int) {
+  kit::request_quit();
+  if (deadline_armed == 0) {
+    deadline_armed = 1;
+    alarm(kDeadlineSeconds);
+  }
+}
+
+void handle(int number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(number, &action, nullptr);
+}
+
+// Once the program's own exit work is done only the runtime's remains,
+// which the deadline must not cut short.
+void disarm_deadline() { alarm(0); }
+
+}  // namespace
+
+void install_quit_signals() {
+  handle(SIGALRM, on_deadline);
+  for (int number : kQuitSignals) handle(number, on_quit);
+  // Registered first, so it runs after every exit routine of the program.
+  std::atexit(disarm_deadline);
+}
+
+QuitSignalsHeld::QuitSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int number : kQuitSignals) sigaddset(&held, number);
+  sigaddset(&held, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+QuitSignalsHeld::~QuitSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+}  // namespace host

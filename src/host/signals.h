@@ -1,0 +1,35 @@
+// The signals that ask the program to end: SIGINT, SIGTERM and SIGHUP (the
+// terminal went away). Each asks the game to end through its normal exit
+// path, with status 0.
+//
+// The handlers do not restart interrupted calls, so a call waiting on a pipe
+// or a device returns EINTR and fails as it would for any other reason.
+// Should the program still be running a second after the first request, it
+// waits on something no signal interrupts, and it ends at once: the trace
+// and the frames log are whole line by line, the table is only ever
+// replaced by a rename, and the open WAV file gets the sizes of what it
+// holds.
+#pragma once
+
+#include <signal.h>
+
+namespace host {
+
+// Call first in main, before any thread starts and any file is opened.
+void install_quit_signals();
+
+// While one lives, the program's thread does not take the quit signals, and
+// neither will any thread it starts: open the host's threads under one, so
+// that the signals always reach the thread that may be waiting in a call.
+class QuitSignalsHeld {
+ public:
+  QuitSignalsHeld();
+  QuitSignalsHeld(const QuitSignalsHeld&) = delete;
+  QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
+  ~QuitSignalsHeld();
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace host

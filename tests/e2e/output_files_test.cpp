@@ -1,0 +1,83 @@
+// The files a run writes for checking it: one that cannot be written is
+// reported at the end, and the game goes on as if it had been.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace {
+
+using e2e::TempDir;
+
+// A game with points, then the menu again.
+const char kScript[] =
+    "30 key Return\n160 down Up\n400 up Up\n500 key Escape\n800 shot menu.png\n801 quit\n";
+
+e2e::Result run_with(const TempDir& dir, const std::vector<std::string>& outputs) {
+  e2e::write_file(dir.file("script.txt"), kScript);
+  std::vector<std::string> env = {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5",
+                                  "VORTELIX_SCRIPT=" + dir.file("script.txt")};
+  env.insert(env.end(), outputs.begin(), outputs.end());
+  return e2e::run(dir, env);
+}
+
+struct Output {
+  const char* variable;
+  const char* what;
+};
+
+class OutputOnAFullDevice : public ::testing::TestWithParam<Output> {};
+
+TEST_P(OutputOnAFullDevice, IsReportedWithStatus3AndHarmsNothingElse) {
+  TempDir full;
+  e2e::copy_data(full);
+  const std::vector<std::string> others = {"VORTELIX_TRACE=trace.txt", "VORTELIX_FRAMES=frames.txt",
+                                           "VORTELIX_WAV=sound.wav"};
+  std::vector<std::string> outputs;
+  for (const std::string& o : others) {
+    if (o.rfind(GetParam().variable, 0) != 0) outputs.push_back(o);
+  }
+  outputs.push_back(std::string(GetParam().variable) + "=/dev/full");
+  const e2e::Result r = run_with(full, outputs);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, std::string("vortelix: /dev/full: cannot write the ") + GetParam().what +
+                       " (No space left on device)\n");
+
+  // The same run with every file written: the game and the other files are
+  // the same.
+  TempDir whole;
+  e2e::copy_data(whole);
+  const e2e::Result w = run_with(whole, others);
+  ASSERT_EQ(w.status, 0) << w.err;
+  EXPECT_EQ(e2e::read_file(full.file("menu.png")), e2e::read_file(whole.file("menu.png")));
+  EXPECT_EQ(e2e::read_file(full.file("scores.dat")), e2e::read_file(whole.file("scores.dat")));
+  for (const char* name : {"trace.txt", "frames.txt", "sound.wav"}) {
+    if (e2e::exists(full.file(name))) {
+      EXPECT_EQ(e2e::read_file(full.file(name)), e2e::read_file(whole.file(name))) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OutputOnAFullDevice,
+                         ::testing::Values(Output{"VORTELIX_TRACE", "trace file"},
+                                           Output{"VORTELIX_FRAMES", "frames log"},
+                                           Output{"VORTELIX_WAV", "WAV file"}),
+                         [](const ::testing::TestParamInfo<Output>& info) {
+                           return std::string(info.param.variable).substr(9);
+                         });
+
+TEST(OutputFiles, AllOnAFullDeviceAreEachReported) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r =
+      run_with(dir, {"VORTELIX_TRACE=/dev/full", "VORTELIX_FRAMES=/dev/full", "VORTELIX_WAV=/dev/full"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err,
+            "vortelix: /dev/full: cannot write the frames log (No space left on device)\n"
+            "vortelix: /dev/full: cannot write the WAV file (No space left on device)\n"
+            "vortelix: /dev/full: cannot write the trace file (No space left on device)\n");
+}
+
+}  // namespace
