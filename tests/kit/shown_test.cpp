@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "kit/clock.h"
-#include "kit/host.h"
 #include "kit/random.h"
 
 namespace {
