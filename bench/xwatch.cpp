@@ -7,7 +7,8 @@
 //   xwatch spread WINDOW SECONDS       the periods between pictures shown: count, median, sd, least, greatest (ms)
 //   xwatch motion WINDOW DX DY X Y W H COUNT
 //                                      COUNT mouse motions of (DX, DY), then (-DX, -DY), and so on; for each,
-//                                      the ms until the window's area (X, Y, W, H) changed: median and p90
+//                                      the ms until the window's area (X, Y, W, H) changed: how many
+//                                      showed, their median and p90, then each
 //
 // WINDOW is the window's id (as xdotool prints it). Each line of output
 // starts with the mode's name.
@@ -176,7 +177,9 @@ int motion(Watch& w, Window window, int dx, int dy, int x, int y, int width, int
     std::fprintf(stderr, "xwatch: no motion showed within a second\n");
     return 1;
   }
-  std::printf("motion %zu/%d %.2f %.2f\n", latencies.size(), count, at(latencies, 0.5), at(latencies, 0.9));
+  std::printf("motion %zu/%d %.2f %.2f", latencies.size(), count, at(latencies, 0.5), at(latencies, 0.9));
+  for (double l : latencies) std::printf(" %.2f", l);
+  std::printf("\n");
   return 0;
 }
 
