@@ -1,29 +1,37 @@
 // The browser page against the headless game. The page runs with holds, the
 // emulated timeline of a headless run paced to the real clock, so with the
-// same seed, clock and keys at the same refreshes it must show, to the
+// same seed, clock and input at the same refreshes it must show, to the
 // pixel, what the headless game shoots at those refreshes:
 //   - the opening picture, and the main menu over it;
 //   - a key reaching the menu: Enter on "New Game" brings the READY box;
 //   - a high score surviving a reload: the page plays a game to its end and
 //     enters a name, the game's scores.dat is then in the browser's storage,
 //     byte for byte the one the headless game writes after the same game,
-//     and a reloaded page shows it in the high-score table.
+//     and a reloaded page shows it in the high-score table;
+//   - Esc at the main menu: the page starts the game again from the opening
+//     picture, the table kept;
+//   - touch on phone-shaped pages (touch_checks.js), gamepads, the pause and
+//     the offline copy (device_checks.js), and the files packed beside the
+//     page (pack_checks.js).
 //
-//   node page_test.js PAGE_DIR VORTELIX DATA_DIR CHROMIUM WORK_DIR
+//   node page_test.js SOURCE_DIR PAGE_DIR VORTELIX DATA_DIR CHROMIUM WORK_DIR
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const zlib = require('zlib');
-const {spawnSync} = require('child_process');
 const {chromium} = require('playwright-core');
+const {Headless, serve, difference, Page, check, summary} = require('./page_kit');
+const touchChecks = require('./touch_checks');
+const deviceChecks = require('./device_checks');
+const packChecks = require('./pack_checks');
 
-const [pageDir, vortelix, dataDir, chromiumPath, workDir] = process.argv.slice(2);
-const kSeed = '1';
-const kClock = '0';
-const kWidth = 320;
-const kHeight = 200;
+const [sourceDir, pageDir, vortelix, dataDir, chromiumPath, workDir] = process.argv.slice(2);
+const kLaunch = {
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+};
 // Refreshes of the run: the opening picture with the main menu drawn over it
 // is first shown, the main menu takes keys after balls bounced behind it for
 // a while, the READY box stands after Enter at kMenu.
@@ -39,136 +47,6 @@ const kMostCycles = 400;
 // In the reloaded page: H moves to "High Scores", Enter opens the table.
 const kTable = kMenu + 60;
 
-// PNG pictures as the headless game writes them: 8-bit RGB, not interlaced.
-function readPng(file) {
-  const data = fs.readFileSync(file);
-  let at = 8;
-  let width = 0, height = 0;
-  const chunks = [];
-  while (at < data.length) {
-    const length = data.readUInt32BE(at);
-    const type = data.toString('latin1', at + 4, at + 8);
-    const body = data.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(file + ': not an 8-bit RGB PNG');
-    } else if (type === 'IDAT') {
-      chunks.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
-      let predicted = 0;
-      if (filter === 1) predicted = a;
-      else if (filter === 2) predicted = b;
-      else if (filter === 3) predicted = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      rgb[y * stride + x] = (line[x] + predicted) & 255;
-    }
-  }
-  return {width, height, rgb};
-}
-
-// A headless run in a folder of its own with the data files and, if given,
-// a scores.dat; `actions` are script lines. Answers the folder.
-function headless(name, actions, scores) {
-  const dir = path.join(workDir, name);
-  fs.rmSync(dir, {recursive: true, force: true});
-  fs.mkdirSync(dir, {recursive: true});
-  for (const file of ['brick1.dat', 'brick2.dat', 'brick4.dat']) {
-    fs.copyFileSync(path.join(dataDir, file), path.join(dir, file));
-  }
-  if (scores) fs.writeFileSync(path.join(dir, 'scores.dat'), scores);
-  fs.writeFileSync(path.join(dir, 'script.txt'), actions.join('\n') + '\n');
-  const run = spawnSync(vortelix, [], {
-    cwd: dir,
-    env: Object.assign({}, process.env, {
-      VORTELIX_DISPLAY: 'headless', VORTELIX_SEED: kSeed, VORTELIX_CLOCK: kClock, VORTELIX_SCRIPT: 'script.txt',
-    }),
-    encoding: 'latin1',
-    timeout: 120000,
-  });
-  if (run.status !== 0) throw new Error(`headless ${name} ended with ${run.status}: ${run.stdout}${run.stderr}`);
-  return dir;
-}
-
-function serve(dir) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream'};
-  const server = http.createServer((request, response) => {
-    const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.join(dir, name);
-    if (!name || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// The page's picture against a headless shot: the differing pixels, and the
-// first of them.
-function difference(rgba, shot) {
-  let count = 0, first = null;
-  for (let i = 0; i < kWidth * kHeight; ++i) {
-    const same = rgba[4 * i] === shot.rgb[3 * i] && rgba[4 * i + 1] === shot.rgb[3 * i + 1] &&
-                 rgba[4 * i + 2] === shot.rgb[3 * i + 2];
-    if (!same) {
-      if (count === 0) first = `(${i % kWidth}, ${Math.floor(i / kWidth)})`;
-      ++count;
-    }
-  }
-  return count === 0 ? null : `${count} pixels differ, the first at ${first}`;
-}
-
-class Page {
-  constructor(page) { this.page = page; }
-  // Loads the page with those holds into a tab, a new one or one whose page
-  // it replaces.
-  static async open(tab, base, holds) {
-    const address = `${base}/vortelix.html?seed=${kSeed}&clock=${kClock}&hold=${holds.join(',')}`;
-    await tab.goto(address);
-    return new Page(tab);
-  }
-  // Waits for the hold at that refresh, letting go of the holds before it.
-  async at(refresh) {
-    for (;;) {
-      await this.page.waitForFunction(() => window.Module && Module.vortelix && Module.vortelix.heldAt() >= 0,
-                                      null, {timeout: 60000, polling: 5});
-      const r = await this.page.evaluate(() => Module.vortelix.heldAt());
-      if (r === refresh) return;
-      if (r > refresh) throw new Error(`the page held at ${r}, past ${refresh}`);
-      await this.go();
-    }
-  }
-  async go() { await this.page.evaluate(() => Module.vortelix.resume()); }
-  async picture() { return await this.page.evaluate(() => Module.vortelix.pagePixels()); }
-  async stored(name) { return await this.page.evaluate(n => localStorage.getItem('vortelix/' + n), name); }
-}
-
-const results = [];
-function check(name, problem) {
-  results.push(problem === null);
-  console.log(problem === null ? `ok - ${name}` : `not ok - ${name}: ${problem}`);
-}
-
 // The keys of the game on the first page: Enter on "New Game", then the
 // cycles, each a press of W and one of Enter, as [refresh, key name in the
 // page, key name in a script].
@@ -181,32 +59,20 @@ function gameKeys() {
   return keys;
 }
 
-// Presses a key at the hold of its refresh and lets it go at the next one,
-// as a script's "key" action does.
-async function press(page, refresh, key) {
-  await page.at(refresh);
-  await page.page.keyboard.down(key);
-  await page.go();
-  await page.at(refresh + 1);
-  await page.page.keyboard.up(key);
-}
-
 async function main() {
   fs.rmSync(workDir, {recursive: true, force: true});
   fs.mkdirSync(workDir, {recursive: true});
-  const shots = headless('shots', [
+  const headless = new Headless(vortelix, dataDir, workDir);
+  const shots = headless.run('shots', [
     `${kOpening} shot opening.png`, `${kMenu} shot menu.png`, `${kMenu} key Return`, `${kReady} shot ready.png`,
     `${kReady + 1} quit`]);
-  const server = await serve(pageDir);
-  const base = `http://127.0.0.1:${server.address().port}`;
+  const opening = headless.shot(shots, 'opening.png');
+  let server = await serve(sourceDir, pageDir);
   const profile = fs.mkdtempSync(path.join(workDir, 'profile-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const context = await chromium.launchPersistentContext(profile, kLaunch);
+  const browser = await chromium.launch(kLaunch);
   try {
+    const base = server.base;
     const keys = gameKeys();
     const holds = [kOpening, kReady];
     for (const [r] of keys) holds.push(r, r + 1);
@@ -215,11 +81,10 @@ async function main() {
     tab.on('pageerror', error => console.log('page error: ' + error.message));
     const first = await Page.open(tab, base, holds);
     await first.at(kOpening);
-    check('the opening picture with the main menu',
-          difference(await first.picture(), readPng(path.join(shots, 'opening.png'))));
+    check('the opening picture with the main menu', difference(await first.picture(), opening));
     await first.at(kMenu);
     check('the main menu with the balls bouncing behind it',
-          difference(await first.picture(), readPng(path.join(shots, 'menu.png'))));
+          difference(await first.picture(), headless.shot(shots, 'menu.png')));
 
     // Each cycle ends with Enter; once the stored scores.dat has changed, the
     // name has been entered and the headless game gets the keys so far.
@@ -228,11 +93,11 @@ async function main() {
     let pressed = 0;
     while (saved === null && pressed < keys.length) {
       const [r, key] = keys[pressed++];
-      await press(first, r, key);
+      await first.press(r, key);
       if (pressed === 1) {
         await first.at(kReady);
         check('Enter on "New Game" brings the READY box',
-              difference(await first.picture(), readPng(path.join(shots, 'ready.png'))));
+              difference(await first.picture(), headless.shot(shots, 'ready.png')));
       } else if (pressed % 2 === 1) {
         const now = await first.stored('scores.dat');
         if (now !== before) saved = now;
@@ -243,7 +108,7 @@ async function main() {
     } else {
       const last = keys[pressed - 1][0];
       const lines = keys.slice(0, pressed).map(([r, , name]) => `${r} key ${name}`);
-      const game = headless('game', lines.concat([`${last + 2} quit`]));
+      const game = headless.run('game', lines.concat([`${last + 2} quit`]));
       const written = fs.readFileSync(path.join(game, 'scores.dat'), 'latin1');
       check('the game\'s scores.dat is in the browser\'s storage',
             saved === written ? null : `stored ${JSON.stringify(saved)}, the headless game wrote ${JSON.stringify(written)}`);
@@ -251,22 +116,45 @@ async function main() {
       check('the stored table holds the game\'s score',
             best > 0 ? null : `its best line is ${JSON.stringify(saved.split('\n')[0])}`);
 
-      const table = headless('table', [`${kMenu} key h`, `${kMenu + 2} key Return`, `${kTable} shot table.png`,
-                                       `${kTable + 1} quit`], Buffer.from(saved, 'latin1'));
+      const tableRun = headless.run('table', [`${kMenu} key h`, `${kMenu + 2} key Return`, `${kTable} shot table.png`,
+                                              `${kTable + 1} quit`], Buffer.from(saved, 'latin1'));
+      const table = headless.shot(tableRun, 'table.png');
       const second = await Page.open(tab, base, [kMenu, kMenu + 1, kMenu + 2, kMenu + 3, kTable]);
-      await press(second, kMenu, 'h');
-      await press(second, kMenu + 2, 'Enter');
+      await second.press(kMenu, 'h');
+      await second.press(kMenu + 2, 'Enter');
       await second.at(kTable);
       check('a reloaded page shows the stored score in the high-score table',
-            difference(await second.picture(), readPng(path.join(table, 'table.png'))));
+            difference(await second.picture(), table));
+
+      // Esc at the main menu ends the game; the page starts the next one.
+      const third = await Page.open(tab, base, [kOpening, kMenu, kMenu + 1, kMenu + 2, kMenu + 3, kTable]);
+      await third.press(kMenu, 'Escape');
+      await third.nextGame();
+      await third.at(kOpening);
+      check('Esc at the main menu leads back to the opening picture', difference(await third.picture(), opening));
+      const said = await tab.evaluate(() => document.getElementById('message').textContent);
+      check('the page says nothing of an end', said === '' ? null : `it says ${JSON.stringify(said)}`);
+      await third.press(kMenu, 'h');
+      await third.press(kMenu + 2, 'Enter');
+      await third.at(kTable);
+      check('the game started again shows the kept high-score table', difference(await third.picture(), table));
     }
+    await tab.close();
+
+    const env = {sourceDir, pageDir, dataDir, workDir, browser, headless, base, opening};
+    packChecks.run(env);
+    await packChecks.serving(env);
+    await touchChecks.run(env);
+    await deviceChecks.run(env, async () => {
+      await server.stop();
+      server = null;
+    });
   } finally {
     await context.close();
-    server.close();
+    await browser.close();
+    if (server) await server.stop();
   }
-  const passed = results.filter(r => r).length;
-  console.log(`${passed} passed, ${results.length - passed} failed`);
-  return passed === results.length && results.length > 0 ? 0 : 1;
+  return summary();
 }
 
 main().then(code => process.exit(code), error => {

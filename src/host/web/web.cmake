@@ -22,16 +22,30 @@ add_executable(vortelix ${LIB_SOURCES} ${WEB_SOURCES})
 target_include_directories(vortelix PRIVATE src)
 set_target_properties(vortelix PROPERTIES SUFFIX .html)
 target_compile_options(vortelix PRIVATE -fexceptions)
-set(WEB_EXPORTS _main,_web_key,_web_keyboard_lost,_web_pointer_motion,_web_pointer_button,_web_pointer_released,_web_layout,_web_audio)
+set(WEB_EXPORTS _main,_web_key,_web_keyboard_lost,_web_pointer_motion,_web_pointer_button,_web_pointer_released,_web_layout,_web_audio,_web_pointer_tap,_web_pause,_web_refresh,_web_gamepad)
+set(WEB_LIBRARIES ${WEB_DIR}/web_page.js ${WEB_DIR}/web_touch.js ${WEB_DIR}/web_pause.js)
 # The game's blocking loops run as they are under asyncify: each wait puts the
 # stack away and gives the browser its turn. Its minified HTML writer breaks
-# on Debian's emscripten, so the page stays as written.
+# on Debian's emscripten, so the page stays as written. Each game on the page
+# runs in an instance of its own (the shell starts them), built for size.
+target_compile_options(vortelix PRIVATE -Oz)
 target_link_options(vortelix PRIVATE
-  -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=${WEB_EXPORTS} -sMINIFY_HTML=0
-  --shell-file ${WEB_DIR}/shell.html --js-library ${WEB_DIR}/web_page.js)
+  -Oz -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sMODULARIZE=1 -sEXPORT_NAME=createVortelix
+  -sEXPORTED_FUNCTIONS=${WEB_EXPORTS} -sMINIFY_HTML=0 --shell-file ${WEB_DIR}/shell.html)
+foreach(library ${WEB_LIBRARIES})
+  target_link_options(vortelix PRIVATE "SHELL:--js-library ${library}")
+endforeach()
 foreach(file ${WEB_DATA_FILES})
   get_filename_component(name ${file} NAME)
   target_link_options(vortelix PRIVATE "SHELL:--preload-file ${file}@/vortelix/${name}")
 endforeach()
-set_property(TARGET vortelix APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/web_page.js ${WEB_DATA_FILES})
+set_property(TARGET vortelix APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_LIBRARIES} ${WEB_DATA_FILES}
+  ${WEB_DIR}/web_pack.js ${WEB_DIR}/web_sw.js)
+
+# Beside the page: its manifest and icons, the service worker that keeps it
+# for offline play, and every file compressed for the server to send as is.
+find_program(VORTELIX_WEB_NODE NAMES node nodejs REQUIRED)
+add_custom_command(TARGET vortelix POST_BUILD
+  COMMAND ${VORTELIX_WEB_NODE} ${WEB_DIR}/web_pack.js ${CMAKE_BINARY_DIR} ${VORTELIX_DATA_DIR} ${WEB_DIR}
+  COMMENT "Packing the page: manifest, icons, service worker, compressed files")

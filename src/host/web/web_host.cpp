@@ -8,6 +8,7 @@
 
 #include "host/web/dom_keys.h"
 #include "kit/clock.h"
+#include "kit/joystick.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 
@@ -32,8 +33,15 @@ constexpr int64_t kLongestBusyNs = 15 * kNsPerMs;
 // Paced by holds, a timeline that fell this far behind the real clock picks
 // up from now rather than racing to catch up.
 constexpr int64_t kLongestLagNs = 100 * kNsPerMs;
-// How often a hold looks whether the page said to go on.
+// How often a hold looks whether the page said to go on, and a pause.
 constexpr double kHoldPollMs = 10;
+constexpr double kPausePollMs = 50;
+// A turn that came back this much later than asked was kept from the page
+// (a hidden or frozen page gets its timers late, or not at all).
+constexpr int64_t kLongestAbsenceNs = 250 * kNsPerMs;
+// A tap holds the left button down for this many refreshes: long enough for
+// the play loop, which reads the mouse at least every second refresh.
+constexpr int kTapRefreshes = 4;
 constexpr int kTextSize = 64;
 constexpr int kMostFramesPerCall = 4096;
 
@@ -83,14 +91,28 @@ void WebHost::start() {
   web_page_start(options_.audio, options_.mouse, scale_number(options_.scale), key_code, key_name, kTextSize);
 }
 
-int64_t WebHost::real_ns() { return static_cast<int64_t>((emscripten_get_now() - start_ms_) * kNsPerMs); }
+int64_t WebHost::clock_ns() const { return static_cast<int64_t>((emscripten_get_now() - start_ms_) * kNsPerMs); }
+
+int64_t WebHost::real_ns() { return (paused_ ? paused_at_ns_ : clock_ns()) - frozen_ns_; }
 
 void WebHost::sleep_until_ns(int64_t t_ns) {
   for (;;) {
     const int64_t now = real_ns();
-    if (now >= t_ns || kit::quit_requested()) return;
-    yield_ms(std::ceil(static_cast<double>(t_ns - now) / kNsPerMs));
+    if ((now >= t_ns && !paused_) || kit::quit_requested()) return;
+    yield_ms(paused_ ? kPausePollMs : std::ceil(static_cast<double>(t_ns - now) / kNsPerMs));
   }
+}
+
+void WebHost::on_pause(bool paused) {
+  if (paused == paused_) return;
+  if (paused) {
+    paused_at_ns_ = clock_ns();
+    on_keyboard_lost();
+    on_pointer_released();
+  } else {
+    frozen_ns_ += clock_ns() - paused_at_ns_;
+  }
+  paused_ = paused;
 }
 
 // The page's events arrive in the browser's turns, straight into the kit.
@@ -100,11 +122,18 @@ void WebHost::pump() {
 
 void WebHost::yield_ms(double ms) {
   present();
+  const int64_t asked_ns = static_cast<int64_t>(std::max(ms, 0.0) * kNsPerMs);
+  const int64_t before = clock_ns(), frozen_before = frozen_ns_;
   emscripten_sleep(static_cast<unsigned>(std::max(ms, 0.0)));
+  // A pause that ended meanwhile is left out already.
+  const int64_t late = clock_ns() - before - asked_ns - (frozen_ns_ - frozen_before);
+  if (late > kLongestAbsenceNs && !paused_) frozen_ns_ += late;
   last_yield_ns_ = real_ns();
 }
 
 void WebHost::on_refresh(int64_t refresh) {
+  refresh_ = refresh;
+  if (tap_refreshes_left_ > 0 && --tap_refreshes_left_ == 0) on_pointer_button(1, false);
   take_picture();
   save_changed_files();
   if (!realtime()) pace(refresh);
@@ -124,6 +153,10 @@ void WebHost::take_picture() {
 }
 
 void WebHost::pace(int64_t refresh) {
+  if (paused_) {
+    while (paused_) yield_ms(kPausePollMs);
+    origin_known_ = false;
+  }
   if (next_hold_ < options_.holds.size() && options_.holds[next_hold_] == refresh) {
     ++next_hold_;
     hold(refresh);
@@ -219,6 +252,12 @@ void WebHost::on_pointer_button(int bit, bool down) {
 void WebHost::on_pointer_released() {
   for (int bit : {1, 2}) on_pointer_button(bit, false);
   motion_x_ = motion_y_ = 0;
+  tap_refreshes_left_ = 0;
+}
+
+void WebHost::on_pointer_tap() {
+  on_pointer_button(1, true);
+  tap_refreshes_left_ = kTapRefreshes;
 }
 
 PictureGeometry WebHost::layout(int width, int height) {
@@ -255,6 +294,30 @@ EMSCRIPTEN_KEEPALIVE void web_pointer_button(int bit, int down) {
 
 EMSCRIPTEN_KEEPALIVE void web_pointer_released() {
   if (host::page_host) host::page_host->on_pointer_released();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pointer_tap() {
+  if (host::page_host) host::page_host->on_pointer_tap();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pause(int paused) {
+  if (host::page_host) host::page_host->on_pause(paused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_refresh() {
+  return host::page_host ? static_cast<int>(host::page_host->refresh()) : -1;
+}
+
+// The steering gamepad, as the page reads it: its A and B buttons as bits 1
+// and 2, its stick with the D-pad already weighed in; none: no joystick.
+EMSCRIPTEN_KEEPALIVE void web_gamepad(int connected, int buttons, int x, int y) {
+  if (!connected) {
+    if (fg_joyconnected(1)) kit::set_joystick_present(false);
+    return;
+  }
+  if (!fg_joyconnected(1)) kit::set_joystick_present(true);
+  kit::joystick_buttons(buttons);
+  kit::joystick_axes(x, y);
 }
 
 // Answers the picture's place (x, y, w, h) and its whole-pixel prescale

@@ -14,6 +14,12 @@
 //   page.start();                       // after the kit's last reset
 //   ...run the game...
 //
+// While the page is hidden or has lost the focus, the page pauses the host:
+// the real clock stands still for the game until the page goes on, so
+// emulated time, and with it everything the game does and traces, knows
+// nothing of the pause. A turn the browser kept from the page for long (a
+// page frozen without a word) is left out of the game's time the same way.
+//
 // With holds the host runs the emulated timeline of a headless run instead,
 // paced to the real clock: time moves only as the game waits and polls, so
 // a run with a fixed seed and clock shows at refresh R exactly what a
@@ -77,6 +83,13 @@ class WebHost : public kit::Host {
   void on_pointer_button(int bit, bool down);
   // The pointer was let go: its buttons are let go too.
   void on_pointer_released();
+  // A tap on a touch screen: the left button, held for a few refreshes so
+  // that the game's polls see it.
+  void on_pointer_tap();
+  // The page was hidden or lost the focus (true), or goes on (false).
+  void on_pause(bool paused);
+  // The refresh that began last, as far as the host has followed it.
+  int64_t refresh() const { return refresh_; }
   // The window's drawable changed size: where the picture lands in it.
   PictureGeometry layout(int width, int height);
   void render_audio(int16_t* out, int frames);
@@ -89,12 +102,20 @@ class WebHost : public kit::Host {
   void save_changed_files();
   void present();
   void yield_ms(double ms);
+  // The real clock since the host started, pauses included.
+  int64_t clock_ns() const;
   // The emulated time the speaker stream follows.
   int64_t stream_ns();
 
   WebOptions options_;
   kit::RefreshHandle refreshing_;
   double start_ms_;
+  // Real time the game is not to see: pauses, and turns the browser kept.
+  int64_t frozen_ns_ = 0;
+  bool paused_ = false;
+  int64_t paused_at_ns_ = 0;
+  int64_t refresh_ = -1;
+  int tap_refreshes_left_ = 0;
   size_t next_hold_ = 0;
   // Where refresh 0 began on the real clock, while holds pace the timeline.
   int64_t origin_ns_ = 0;

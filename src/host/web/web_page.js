@@ -1,13 +1,24 @@
-// The page's side of the browser host: the canvas, the keyboard, the pointer,
-// the sound and the stored files. Everything here runs in the browser's
-// turns, while the game waits; it calls into the game only through the
-// functions web_host.cpp exports, none of which waits.
+// The page's side of the browser host: the canvas and where the picture
+// lands on it, the keyboard, the mouse, the sound and the stored files.
+// Everything here runs in the browser's turns, while the game waits; it calls
+// into the game only through the functions web_host.cpp exports, none of
+// which waits. Touch, gamepads and the pause have files of their own.
+//
+// One page runs one game after another (the shell starts the next when one
+// ends), each in an instance of its own; what an instance hooks into the
+// page it takes out again when its game ends.
 mergeInto(LibraryManager.library, {
+  $WebPage__deps: ['$WebTouch', '$WebPause', '$WebPads'],
   $WebPage: {
     kWidth: 320,
     kHeight: 200,
     kSampleRate: 48000,
     kFramesPerCallback: 1024,
+    // The bar of the page's own texts and buttons: across the side of a
+    // wide window, or under the picture, in CSS pixels.
+    kTouchBar: 72,
+    kNoteSide: 160,
+    kNoteStrip: 28,
     screen: null,
     context: null,
     page: null,
@@ -17,25 +28,81 @@ mergeInto(LibraryManager.library, {
     scale: 0,
     mouse: false,
     audio: false,
-    sound: null,
+    soundNode: null,
     swallowedButtons: 0,
     codeText: 0,
     keyText: 0,
     textSize: 0,
     heldAt: -1,
     holding: false,
+    frames: 0,
+    firstPictureMs: -1,
+    hooks: [],
+
+    element: function(id) { return document.getElementById(id); },
+    shared: function() { return Module.vortelixShared || (Module.vortelixShared = {}); },
+
+    // Every listener goes through here, so that the game's end takes all of
+    // them out again.
+    on: function(target, type, handler, options) {
+      target.addEventListener(type, handler, options);
+      WebPage.hooks.push([target, type, handler, options]);
+    },
+    unhook: function() {
+      WebPage.hooks.forEach(function(h) { h[0].removeEventListener(h[1], h[2], h[3]); });
+      WebPage.hooks = [];
+    },
+
+    // Where the picture goes in a window of width x height CSS pixels, and
+    // the bar beside it or under it: at the side when the picture keeps
+    // its full height there, else under the picture at the top.
+    arrange: function(width, height) {
+      var touch = WebTouch.device;
+      var side = touch ? WebPage.kTouchBar : WebPage.kNoteSide;
+      var strip = touch ? WebPage.kTouchBar : WebPage.kNoteStrip;
+      var spare = width - height * 4 / 3;
+      if (spare >= 2 * side) {
+        var right = (width + height * 4 / 3) / 2;
+        return {area: [0, 0, width, height], bar: [right, 0, width - right, height], side: true};
+      }
+      if (spare >= side) return {area: [0, 0, width - side, height], bar: [width - side, 0, side, height], side: true};
+      var tall = Math.max(1, Math.min(height - strip, Math.floor(width * 3 / 4)));
+      return {area: [0, 0, width, tall], bar: [0, tall, width, Math.max(strip, height - tall)], side: false};
+    },
+
+    place: function(element, box) {
+      var s = element.style;
+      s.left = box[0] + 'px';
+      s.top = box[1] + 'px';
+      s.width = box[2] + 'px';
+      s.height = box[3] + 'px';
+    },
 
     // The largest canvas the window allows, in device pixels, and where the
     // picture lands on it.
     fit: function() {
       var ratio = window.devicePixelRatio || 1;
-      var width = Math.max(1, Math.round(window.innerWidth * ratio));
-      var height = Math.max(1, Math.round(window.innerHeight * ratio));
-      WebPage.screen.width = width;
-      WebPage.screen.height = height;
-      var numbers = _web_layout(width, height) >> 2;
+      var width = Math.max(1, window.innerWidth), height = Math.max(1, window.innerHeight);
+      var plan = WebPage.arrange(width, height);
+      WebPage.screen.width = Math.round(width * ratio);
+      WebPage.screen.height = Math.round(height * ratio);
+      WebPage.screen.style.width = width + 'px';
+      WebPage.screen.style.height = height + 'px';
+      var a = plan.area;
+      var numbers = _web_layout(Math.round(a[2] * ratio), Math.round(a[3] * ratio)) >> 2;
       var g = HEAP32.subarray(numbers, numbers + 6);
-      WebPage.geometry = {x: g[0], y: g[1], w: g[2], h: g[3], px: g[4], py: g[5]};
+      WebPage.geometry = {x: g[0] + Math.round(a[0] * ratio), y: g[1] + Math.round(a[1] * ratio), w: g[2], h: g[3],
+                          px: g[4], py: g[5]};
+      var bar = WebPage.element('bar');
+      if (bar) {
+        WebPage.place(bar, plan.bar);
+        bar.className = (plan.side ? 'side' : 'under') + (WebTouch.device ? ' touch' : '');
+      }
+      var shown = WebPage.element('pause');
+      if (shown) {
+        var p = WebPage.geometry;
+        WebPage.place(shown, [p.x / ratio, p.y / ratio, p.w / ratio, p.h / ratio]);
+      }
       WebPage.draw();
     },
 
@@ -63,21 +130,24 @@ mergeInto(LibraryManager.library, {
       c.drawImage(source, g.x, g.y, g.w, g.h);
     },
 
-    // Browsers let a page sound only after a click or a key.
+    // Browsers let a page sound only after a click or a key. The context
+    // outlives the game, so that the next one sounds without asking again.
     startSound: function() {
-      if (!WebPage.audio) return;
-      if (WebPage.sound) {
-        if (WebPage.sound.state == 'suspended') WebPage.sound.resume();
-        return;
+      if (!WebPage.audio || WebPause.paused) return;
+      var shared = WebPage.shared();
+      var sound = shared.sound;
+      if (!sound) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        try {
+          sound = new Context({sampleRate: WebPage.kSampleRate, latencyHint: 'interactive'});
+        } catch (e) {
+          sound = new Context();
+        }
+        shared.sound = sound;
       }
-      var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      var sound;
-      try {
-        sound = new Context({sampleRate: WebPage.kSampleRate, latencyHint: 'interactive'});
-      } catch (e) {
-        sound = new Context();
-      }
+      if (sound.state == 'suspended') sound.resume();
+      if (WebPage.soundNode) return;
       // The speaker's samples come at 48 kHz; a context that runs at
       // another rate takes the nearest one.
       var step = WebPage.kSampleRate / sound.sampleRate;
@@ -90,24 +160,32 @@ mergeInto(LibraryManager.library, {
         for (var i = 0; i < out.length; ++i) out[i] = samples[Math.min(frames - 1, Math.floor(i * step))] / 32768;
       };
       node.connect(sound.destination);
-      WebPage.sound = sound;
       WebPage.soundNode = node;
+    },
+    stopSound: function() {
+      if (WebPage.soundNode) WebPage.soundNode.disconnect();
+      WebPage.soundNode = null;
     },
 
     locked: function() { return document.pointerLockElement === WebPage.screen; },
 
+    // A key as the game takes it; answers whether the game reads it.
+    sendKey: function(code, key, down, repeat, ctrl, meta) {
+      stringToUTF8(code || '', WebPage.codeText, WebPage.textSize);
+      stringToUTF8(key || '', WebPage.keyText, WebPage.textSize);
+      return _web_key(down ? 1 : 0, repeat ? 1 : 0, ctrl ? 1 : 0, meta ? 1 : 0);
+    },
+
     onKey: function(event, down) {
+      if (WebTouch.composing(event)) return;
       WebPage.startSound();
       if (down && event.ctrlKey && event.code == 'F10') {
         if (WebPage.locked()) document.exitPointerLock();
         event.preventDefault();
         return;
       }
-      stringToUTF8(event.code || '', WebPage.codeText, WebPage.textSize);
-      stringToUTF8(event.key || '', WebPage.keyText, WebPage.textSize);
-      if (_web_key(down ? 1 : 0, event.repeat ? 1 : 0, event.ctrlKey ? 1 : 0, event.metaKey ? 1 : 0)) {
-        event.preventDefault();
-      }
+      var game = WebPage.sendKey(event.code, event.key, down, event.repeat, event.ctrlKey, event.metaKey);
+      if (game || WebTouch.typing(event)) event.preventDefault();
     },
 
     buttonBit: function(button) { return button == 0 ? 1 : button == 2 ? 2 : 0; },
@@ -129,26 +207,33 @@ mergeInto(LibraryManager.library, {
     },
 
     listen: function() {
-      window.addEventListener('keydown', function(e) { WebPage.onKey(e, true); });
-      window.addEventListener('keyup', function(e) { WebPage.onKey(e, false); });
-      window.addEventListener('blur', function() { _web_keyboard_lost(); });
-      window.addEventListener('resize', WebPage.fit);
-      document.addEventListener('mousedown', function(e) { WebPage.onButton(e, true); });
-      document.addEventListener('mouseup', function(e) { WebPage.onButton(e, false); });
-      document.addEventListener('mousemove', function(e) {
+      var on = WebPage.on;
+      on(window, 'keydown', function(e) { WebPage.onKey(e, true); });
+      on(window, 'keyup', function(e) { WebPage.onKey(e, false); });
+      on(window, 'blur', function() { _web_keyboard_lost(); });
+      on(window, 'resize', WebPage.fit);
+      on(document, 'mousedown', function(e) { WebPage.onButton(e, true); });
+      on(document, 'mouseup', function(e) { WebPage.onButton(e, false); });
+      on(document, 'mousemove', function(e) {
         if (!WebPage.locked()) return;
         var ratio = window.devicePixelRatio || 1;
         _web_pointer_motion(e.movementX * ratio, e.movementY * ratio);
       });
-      document.addEventListener('pointerlockchange', function() {
+      on(document, 'pointerlockchange', function() {
         if (!WebPage.locked()) _web_pointer_released();
         WebPage.note();
       });
-      WebPage.screen.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      on(WebPage.screen, 'contextmenu', function(e) { e.preventDefault(); });
     },
 
+    // Shown for a while whenever the mouse is free to be taken.
     note: function() {
-      if (WebPage.mouse && Module.vortelixNote) Module.vortelixNote(!WebPage.locked());
+      var note = WebPage.element('note');
+      if (!note) return;
+      var offer = WebPage.mouse && !WebTouch.device && !WebPage.locked();
+      note.textContent = offer ? 'Click the picture to play with the mouse; Ctrl+F10 lets it go.' : '';
+      clearTimeout(WebPage.shared().noteTimer);
+      WebPage.shared().noteTimer = setTimeout(function() { note.textContent = ''; }, 8000);
     },
 
     storageKey: function(name) { return 'vortelix/' + name; },
@@ -169,17 +254,32 @@ mergeInto(LibraryManager.library, {
     WebPage.page.height = WebPage.kHeight;
     WebPage.pageContext = WebPage.page.getContext('2d', {willReadFrequently: true});
     WebPage.prescaled = document.createElement('canvas');
+    WebPause.listen();
     WebPage.listen();
+    WebTouch.listen();
+    WebPads.start();
     WebPage.fit();
     WebPage.note();
-    // For tests and the curious: the shown picture, 320 x 200 RGBA, and the
-    // holds.
+    if (WebPage.audio && WebPage.shared().sound) WebPage.startSound();
+    // For tests and the curious: the shown picture, 320 x 200 RGBA, the
+    // holds, the pictures shown so far, the refresh the game stands at and
+    // what the page tells the game of the steering gamepad.
     Module.vortelix = {
       pagePixels: function() {
         return Array.from(WebPage.pageContext.getImageData(0, 0, WebPage.kWidth, WebPage.kHeight).data);
       },
       heldAt: function() { return WebPage.holding ? WebPage.heldAt : -1; },
       resume: function() { WebPage.holding = false; },
+      frames: function() { return WebPage.frames; },
+      firstPictureMs: function() { return WebPage.firstPictureMs; },
+      refresh: function() { return _web_refresh(); },
+      paused: function() { return WebPause.paused; },
+      gamepad: function() { return WebPads.fed; },
+      // The picture's place on the page, in CSS pixels.
+      picture: function() {
+        var g = WebPage.geometry, ratio = window.devicePixelRatio || 1;
+        return {x: g.x / ratio, y: g.y / ratio, w: g.w / ratio, h: g.h / ratio};
+      },
     };
   },
 
@@ -197,6 +297,10 @@ mergeInto(LibraryManager.library, {
   web_page_ended: function(status) {
     WebPage.mouse = false;
     if (WebPage.locked()) document.exitPointerLock();
+    WebPage.unhook();
+    WebPads.stop();
+    WebPause.stop();
+    WebPage.stopSound();
     if (Module.vortelixEnded) Module.vortelixEnded(status);
   },
 
@@ -206,6 +310,10 @@ mergeInto(LibraryManager.library, {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, size);
     WebPage.pageContext.putImageData(new ImageData(pixels, WebPage.kWidth, WebPage.kHeight), 0, 0);
     WebPage.draw();
+    if (WebPage.frames++ == 0) {
+      WebPage.firstPictureMs = performance.now();
+      if (Module.vortelixShown) Module.vortelixShown();
+    }
   },
 
   web_page_hold__deps: ['$WebPage'],

@@ -1,0 +1,184 @@
+// Touch screens. A finger on the picture is the mouse, relative as the
+// captured mouse is: its motion moves the mouse by as many page pixels as it
+// crosses on the picture, so a drag across the picture crosses the whole
+// playfield, and a short tap is the left button. A second finger down while
+// the first steers holds the left button for as long as it stays (sticky
+// balls ride the paddle while the button is held). The bar beside the picture,
+// shown on touch devices only, holds the keys play needs (Esc, P, S) and a
+// button that brings up the device's own keyboard through a text field,
+// whose typing reaches the game as typed keys.
+mergeInto(LibraryManager.library, {
+  $WebTouch: {
+    // A touch that ends within this many CSS pixels of where it began, and
+    // this soon, is a tap.
+    kTapReach: 12,
+    kTapMs: 400,
+    // A bar key is held at least this long, so that the game, which tests
+    // held keys once a refresh, sees it.
+    kShortestPressMs: 60,
+    device: false,
+    finger: null,
+    holder: null,
+
+    // Touch devices, and any device once it is touched.
+    detect: function() {
+      var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+      WebTouch.device = !!coarse || (navigator.maxTouchPoints || 0) > 0;
+      document.body.classList.toggle('touch', WebTouch.device);
+    },
+
+    field: function() { return document.getElementById('typing'); },
+
+    // The text field's own key events when the device's keyboard composes:
+    // what it typed comes with the input event instead.
+    composing: function(event) {
+      return event.target === WebTouch.field() && (event.isComposing || event.keyCode == 229 ||
+                                                   event.key == 'Unidentified' || event.key == 'Process');
+    },
+    typing: function(event) { return event.target === WebTouch.field(); },
+
+    // A typed character as a key of the PC keyboard where it has one.
+    codeOf: function(character) {
+      if (/^[a-z]$/i.test(character)) return 'Key' + character.toUpperCase();
+      if (/^[0-9]$/.test(character)) return 'Digit' + character;
+      if (character == ' ') return 'Space';
+      return '';
+    },
+    type: function(code, key) {
+      WebPage.sendKey(code, key, true, false, false, false);
+      WebPage.sendKey(code, key, false, false, false, false);
+    },
+
+    onInput: function(event) {
+      var field = event.target;
+      if (event.inputType == 'deleteContentBackward') {
+        WebTouch.type('Backspace', 'Backspace');
+      } else if (event.inputType == 'insertLineBreak') {
+        WebTouch.type('Enter', 'Enter');
+      } else {
+        Array.from(field.value).forEach(function(c) { WebTouch.type(WebTouch.codeOf(c), c); });
+      }
+      field.value = '';
+    },
+
+    // Which finger is the mouse: the first down, until it lifts.
+    touchOf: function(event) {
+      var f = WebTouch.finger;
+      if (!f) return null;
+      for (var i = 0; i < event.changedTouches.length; ++i) {
+        if (event.changedTouches[i].identifier === f.id) return event.changedTouches[i];
+      }
+      return null;
+    },
+    onStart: function(event) {
+      event.preventDefault();
+      WebPage.startSound();
+      if (!WebTouch.device) {
+        WebTouch.device = true;
+        document.body.classList.add('touch');
+        WebPage.fit();
+      }
+      Array.from(event.changedTouches).forEach(function(t) {
+        if (!WebTouch.finger) {
+          WebTouch.finger = {id: t.identifier, x: t.clientX, y: t.clientY, startX: t.clientX, startY: t.clientY,
+                             reach: 0, at: performance.now()};
+        } else if (!WebTouch.holder && WebPage.mouse) {
+          WebTouch.holder = {id: t.identifier, at: performance.now()};
+          _web_pointer_button(1, 1);
+        }
+      });
+    },
+    onMove: function(event) {
+      event.preventDefault();
+      var t = WebTouch.touchOf(event);
+      if (!t || !WebPage.mouse) return;
+      var f = WebTouch.finger;
+      var ratio = window.devicePixelRatio || 1;
+      _web_pointer_motion((t.clientX - f.x) * ratio, (t.clientY - f.y) * ratio);
+      f.x = t.clientX;
+      f.y = t.clientY;
+      f.reach = Math.max(f.reach, Math.hypot(t.clientX - f.startX, t.clientY - f.startY));
+    },
+    onEnd: function(event) {
+      event.preventDefault();
+      var h = WebTouch.holder;
+      if (h && Array.from(event.changedTouches).some(function(t) { return t.identifier === h.id; })) {
+        WebTouch.holder = null;
+        var left = WebTouch.kShortestPressMs - (performance.now() - h.at);
+        if (left > 0) {
+          setTimeout(function() { _web_pointer_button(1, 0); }, left);
+        } else {
+          _web_pointer_button(1, 0);
+        }
+      }
+      var t = WebTouch.touchOf(event);
+      if (!t) return;
+      var f = WebTouch.finger;
+      WebTouch.finger = null;
+      var reach = Math.max(f.reach, Math.hypot(t.clientX - f.startX, t.clientY - f.startY));
+      if (event.type == 'touchend' && WebPage.mouse && reach <= WebTouch.kTapReach &&
+          performance.now() - f.at <= WebTouch.kTapMs) {
+        _web_pointer_tap();
+      }
+    },
+
+    // A bar key goes down with the finger (or the mouse) and up with it,
+    // without taking the focus from the text field.
+    pressKey: function(button, event) {
+      event.preventDefault();
+      WebPage.startSound();
+      if (button.downAt !== undefined) return;
+      button.downAt = performance.now();
+      button.classList.add('down');
+      WebPage.sendKey(button.dataset.code, button.dataset.key, true, false, false, false);
+    },
+    releaseKey: function(button, event) {
+      event.preventDefault();
+      if (button.downAt === undefined) return;
+      var left = WebTouch.kShortestPressMs - (performance.now() - button.downAt);
+      button.downAt = undefined;
+      setTimeout(function() {
+        button.classList.remove('down');
+        WebPage.sendKey(button.dataset.code, button.dataset.key, false, false, false, false);
+      }, Math.max(0, left));
+    },
+    // The device shows its keyboard only for a focus given in a tap.
+    toggleKeyboard: function(event) {
+      event.preventDefault();
+      var field = WebTouch.field();
+      if (document.activeElement === field) {
+        field.blur();
+      } else {
+        field.focus();
+      }
+    },
+
+    listen: function() {
+      WebTouch.detect();
+      var on = WebPage.on;
+      var active = {passive: false};
+      on(WebPage.screen, 'touchstart', WebTouch.onStart, active);
+      on(WebPage.screen, 'touchmove', WebTouch.onMove, active);
+      on(WebPage.screen, 'touchend', WebTouch.onEnd, active);
+      on(WebPage.screen, 'touchcancel', WebTouch.onEnd, active);
+      document.querySelectorAll('#bar button[data-code]').forEach(function(button) {
+        var press = function(e) { WebTouch.pressKey(button, e); };
+        var release = function(e) { WebTouch.releaseKey(button, e); };
+        on(button, 'touchstart', press, active);
+        on(button, 'touchend', release, active);
+        on(button, 'touchcancel', release, active);
+        on(button, 'mousedown', press);
+        on(button, 'mouseup', release);
+        on(button, 'mouseleave', release);
+      });
+      var keyboard = document.getElementById('keyboard');
+      if (keyboard) {
+        on(keyboard, 'touchend', WebTouch.toggleKeyboard, active);
+        on(keyboard, 'click', WebTouch.toggleKeyboard);
+        on(keyboard, 'mousedown', function(e) { e.preventDefault(); });
+      }
+      var field = WebTouch.field();
+      if (field) on(field, 'input', WebTouch.onInput);
+    },
+  },
+});

@@ -1,0 +1,74 @@
+// How fast the page shows its first picture and how much it transfers, on
+// this machine: the page served by its own server on 127.0.0.1, loaded in
+// headless Chromium with a cold cache (a fresh browser context each run, so
+// no HTTP cache and no service worker). Prints the median and the range of
+// the runs:
+//   - the first picture: from the start of the navigation to the moment the
+//     page drew the game's first picture on its canvas (performance.now() in
+//     the page, whose origin is the navigation's start);
+//   - the transfer: the bytes that came over the network for the page and
+//     every file it loaded (headers included), as the browser counts them;
+//   - the offline copy: the bytes the service worker fetched once the first
+//     picture was shown, until it controlled the page (headers included, as
+//     the browser driver counts them).
+//
+//   node page_bench.js SOURCE_DIR PAGE_DIR CHROMIUM [RUNS]
+'use strict';
+
+const {chromium} = require('playwright-core');
+const {serve} = require('./page_kit');
+
+const [sourceDir, pageDir, chromiumPath, runsText] = process.argv.slice(2);
+const kRuns = parseInt(runsText || '15', 10);
+
+function median(values) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+async function main() {
+  const server = await serve(sourceDir, pageDir);
+  const browser = await chromium.launch({executablePath: chromiumPath, headless: true,
+                                         args: ['--disable-gpu', '--no-first-run', '--disable-background-networking']});
+  const first = [], sent = [], files = [], copied = [];
+  try {
+    for (let i = 0; i < kRuns; ++i) {
+      const context = await browser.newContext({viewport: {width: 1280, height: 720}});
+      const worker = [];
+      context.on('requestfinished', request => {
+        if (request.serviceWorker()) worker.push(request.sizes().then(s => s.responseBodySize + s.responseHeadersSize));
+      });
+      const tab = await context.newPage();
+      await tab.goto(`${server.base}/vortelix.html`);
+      await tab.waitForFunction(() => window.Module && Module.vortelix && Module.vortelix.firstPictureMs() > 0,
+                                null, {polling: 5});
+      const figures = await tab.evaluate(() => {
+        const entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+        return {first: Module.vortelix.firstPictureMs(), sent: entries.reduce((sum, e) => sum + e.transferSize, 0),
+                files: entries.length};
+      });
+      first.push(figures.first);
+      sent.push(figures.sent);
+      files.push(figures.files);
+      while (!await tab.evaluate(() => !!navigator.serviceWorker.controller)) await tab.waitForTimeout(20);
+      copied.push((await Promise.all(worker)).reduce((sum, n) => sum + n, 0));
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+  console.log(`${kRuns} cold loads of the page from 127.0.0.1 in headless Chromium:`);
+  console.log(`  first picture after navigation: median ${median(first).toFixed(1)} ms ` +
+              `(${Math.min(...first).toFixed(1)} to ${Math.max(...first).toFixed(1)})`);
+  console.log(`  transferred: median ${(median(sent) / 1024).toFixed(1)} KB in ${median(files)} files ` +
+              `(${(Math.min(...sent) / 1024).toFixed(1)} to ${(Math.max(...sent) / 1024).toFixed(1)})`);
+  console.log(`  then the offline copy: median ${(median(copied) / 1024).toFixed(1)} KB ` +
+              `(${(Math.min(...copied) / 1024).toFixed(1)} to ${(Math.max(...copied) / 1024).toFixed(1)})`);
+}
+
+main().catch(error => {
+  console.log('the bench stopped: ' + (error && error.stack || error));
+  process.exit(1);
+});
