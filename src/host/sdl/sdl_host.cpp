@@ -180,7 +180,7 @@ void SdlHost::wait_for(int64_t t_ns, bool until_event) {
     int64_t wait = t_ns - now;
     bool woken = false;
     if (display_ && gamepads_->connected() == 0) {
-      woken = display_->wait_ns(std::min(wait, sdl_pumped_ns_ + kHotplugNs - now));
+      woken = display_->wait_ns(std::clamp<int64_t>(sdl_pumped_ns_ + kHotplugNs - now, 0, wait));
       if (woken || real_ns() - sdl_pumped_ns_ >= kHotplugNs) {
         SDL_PumpEvents();
         sdl_pumped_ns_ = real_ns();
