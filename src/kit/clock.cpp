@@ -163,16 +163,18 @@ void poll_idle() {
   Host* h = host();
   h->pump();
   throw_if_quit();
+  const int64_t next = refresh_start_ns(timeline.next_refresh);
   if (timeline.idle_polls < kPollsBeforeBlocking) {
     ++timeline.idle_polls;
   } else {
     // Woken, the program gets as many polls again, so that a loop of a few
     // polls looks at what each refresh brought before it sleeps again.
     timeline.idle_polls = 0;
-    catch_up();
-    h->sleep_until_event_ns(refresh_start_ns(timeline.next_refresh));
+    h->sleep_until_event_ns(next);
   }
-  catch_up();
+  // A poll moves time at most into the next refresh, so that a program that
+  // keeps polling sees every refresh, even one the real clock has passed.
+  advance_to(std::min(std::max(timeline.t, h->real_ns()), next));
   throw_if_quit();
 }
 

@@ -368,6 +368,18 @@ TEST_F(RealtimeClockTest, OnlyAProgramThatKeepsPollingSleeps) {
   EXPECT_EQ(host.sleeps, std::vector<int64_t>{kit::refresh_start_ns(2) + kMs});
 }
 
+// Behind the real clock, each poll moves on by one refresh, so that a key
+// held for one refresh is seen by a program that polls for it.
+TEST_F(RealtimeClockTest, APollMovesOnAtMostOneRefresh) {
+  record_refreshes();
+  host.real = kit::refresh_start_ns(5) + kMs;
+  kit::poll_idle();
+  EXPECT_EQ(refreshes, std::vector<int64_t>{0});
+  kit::poll_idle();
+  kit::poll_idle();
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2}));
+}
+
 // The menu's loop: the retrace, two polls, the next retrace, which is the
 // very next refresh.
 TEST_F(RealtimeClockTest, PollsBetweenRetracesMissNoRefresh) {
