@@ -16,6 +16,8 @@
 #include "host/session.h"
 #include "host/settings.h"
 #include "host/signals.h"
+#include "host/usage.h"
+#include "host/window_conf.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/video.h"
@@ -56,7 +58,11 @@ void open_host(const host::Settings& settings) {
   }
 #ifdef VORTELIX_HAVE_SDL
   std::string why;
-  auto window = host::SdlHost::open({settings.scale, settings.audio, settings.mouse, scores_folder()}, &why);
+  host::SdlOptions options{settings.scale, settings.audio, settings.mouse, scores_folder()};
+  options.volume = settings.volume;
+  options.focus_pause = settings.focus_pause;
+  options.placement_file = host::window_conf_path([](const char* name) { return std::getenv(name); });
+  auto window = host::SdlHost::open(options, &why);
   if (!window) return no_window(why);
   // The game's own writes never wait on the display, so the table is whole
   // whenever the display can be lost; only the run's records are owed.
@@ -82,6 +88,7 @@ int with_outputs(host::Session& session, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (host::answer_help_or_version(argc, argv)) return 0;
   host::install_quit_signals();
   host::Settings settings;
   std::string error;

@@ -20,18 +20,30 @@ bool is_file(const fs::path& path) {
   return fs::is_regular_file(path, ignored);
 }
 
-bool runs_installed(const FileSearch& search) {
-  if (search.executable.empty() || search.installedBinDir.empty()) return false;
+struct Folders {
+  fs::path executable;  // empty: unknown
+  fs::path installed;   // empty: not an installed copy
+};
+
+Folders folders_of(const FileSearch& search) {
+  Folders folders;
+  if (search.executable.empty()) return folders;
+  folders.executable = fs::path(search.executable).parent_path();
+  const fs::path data = (folders.executable / search.dataFromBin).lexically_normal();
   std::error_code ignored;
-  return fs::equivalent(fs::path(search.executable).parent_path(), search.installedBinDir, ignored);
+  if (fs::is_directory(data, ignored)) folders.installed = data;
+  return folders;
 }
 
-// A file found nowhere keeps its bare name, so that opening it fails, and is
-// reported, as it always was.
-std::string data_file(const char* name, bool installed, const FileSearch& search) {
-  if (is_file(name)) return name;
-  if (installed && !search.installedDataDir.empty()) {
-    const fs::path there = fs::path(search.installedDataDir) / name;
+// Whatever bears the name in the current directory is the one opened, as it
+// always was, even when it is no file that can be read. A file found nowhere
+// keeps its bare name, so that opening it fails, and is reported.
+std::string data_file(const char* name, const Folders& folders) {
+  std::error_code ignored;
+  if (fs::exists(fs::symlink_status(name, ignored))) return name;
+  for (const fs::path& folder : {folders.executable, folders.installed}) {
+    if (folder.empty()) continue;
+    const fs::path there = folder / name;
     if (is_file(there)) return there.string();
   }
   return name;
@@ -76,18 +88,17 @@ std::string scores_file(bool installed, const FileSearch& search) {
 }  // namespace
 
 void locate_files(const FileSearch& search) {
-  const bool installed = runs_installed(search);
-  for (int i = 0; i < kScores; ++i) paths[i] = data_file(kNames[i], installed, search);
-  paths[kScores] = scores_file(installed, search);
+  const Folders folders = folders_of(search);
+  for (int i = 0; i < kScores; ++i) paths[i] = data_file(kNames[i], folders);
+  paths[kScores] = scores_file(!folders.installed.empty(), search);
 }
 
 void locate_files() {
   FileSearch search;
   std::error_code ignored;
   search.executable = fs::read_symlink("/proc/self/exe", ignored).string();
-#ifdef VORTELIX_INSTALL_BINDIR
-  search.installedBinDir = VORTELIX_INSTALL_BINDIR;
-  search.installedDataDir = VORTELIX_INSTALL_DATADIR;
+#ifdef VORTELIX_DATA_FROM_BIN
+  search.dataFromBin = VORTELIX_DATA_FROM_BIN;
 #endif
   search.env = [](const char* name) -> const char* { return std::getenv(name); };
   locate_files(search);

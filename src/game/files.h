@@ -1,25 +1,26 @@
 // Where the game's files are. The data files are read from the current
-// directory, as they always were, and an installed copy of the game looks
-// for them in its installed data folder next. The high-score table is kept
-// in the current directory too, except that an installed copy started where
-// there is no "scores.dat" keeps it in the user's data folder,
+// directory, as they always were, then from the folder of the executable
+// (a build folder holds them there), then from the installed data folder,
+// found from the executable too (../share/vortelix beside bin/), so that an
+// installed tree works wherever it was installed or moved to. The high-score
+// table is kept in the current directory too, except that an installed copy
+// started where there is no "scores.dat" keeps it in the user's data folder,
 // $XDG_DATA_HOME/vortelix (~/.local/share/vortelix when that is unset).
 //
-// A copy counts as installed when the executable lies in the folder the
-// build installs it to, so a copy in a build folder never picks up the data
-// files of another version that was installed.
+// A copy counts as installed when the installed data folder lies where it
+// would beside its executable, so a copy in a build folder keeps its table
+// in the current directory.
 #pragma once
 
 #include <functional>
 #include <string>
 
 struct FileSearch {
-  // The running program's own path; empty: unknown, not installed.
+  // The running program's own path; empty: unknown, so only the current
+  // directory is searched.
   std::string executable;
-  // Where the build installs the executable and the data files; empty when
-  // it installs nowhere.
-  std::string installedBinDir;
-  std::string installedDataDir;
+  // The installed data folder, relative to the executable's folder.
+  std::string dataFromBin = "../share/vortelix";
   // The value of an environment variable, or null when it is unset.
   std::function<const char*(const char* name)> env;
 };
@@ -28,8 +29,8 @@ struct FileSearch {
 // creating the user's data folder when the table goes there. Until then each
 // is its bare name, in the current directory.
 void locate_files(const FileSearch& search);
-// The program's own search: /proc/self/exe, the installation the build was
-// made for, and the process's environment.
+// The program's own search: /proc/self/exe, the layout the build installs,
+// and the process's environment.
 void locate_files();
 
 // The path to open for one of the four files, by its name.

@@ -77,6 +77,15 @@ bool parse_settings(const Lookup& lookup, Settings* out, std::string* error) {
   if (const std::string v = get("VORTELIX_AUDIO"); !v.empty() && !choose_on_off("VORTELIX_AUDIO", v, &s.audio, error)) {
     return false;
   }
+  if (const std::string v = get("VORTELIX_VOLUME"); !v.empty()) {
+    unsigned long long volume = 0;
+    if (!parse_unsigned(v, 100, &volume)) return fail(error, "VORTELIX_VOLUME", v, "a whole number from 0 to 100");
+    s.volume = static_cast<int>(volume);
+  }
+  if (const std::string v = get("VORTELIX_FOCUS_PAUSE");
+      !v.empty() && !choose_on_off("VORTELIX_FOCUS_PAUSE", v, &s.focus_pause, error)) {
+    return false;
+  }
   s.wav = get("VORTELIX_WAV");
   if (const std::string v = get("VORTELIX_SCALE"); !v.empty()) {
     if (v == "sharp") {

@@ -23,6 +23,11 @@ struct Settings {
   std::optional<long> clock;
   bool mouse = true;
   bool audio = true;
+  // The speaker's loudness in percent of its full level.
+  int volume = 100;
+  // Emulated time stands still while the window is away (no focus,
+  // minimised, or the mouse released in play).
+  bool focus_pause = true;
   std::string wav;  // VORTELIX_WAV; empty: none
   Scale scale = Scale::sharp;
   std::string trace;  // VORTELIX_TRACE; empty: none

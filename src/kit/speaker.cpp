@@ -145,6 +145,8 @@ bool finish_wav(std::string* error) {
   return false;
 }
 
+SpeakerStream::SpeakerStream(int volume_percent) : volume_percent_(std::clamp(volume_percent, 0, 100)) {}
+
 void SpeakerStream::render(int16_t* out, int frames, int64_t now_ns) {
   if (frames <= 0) return;
   const int64_t target = sample_at_or_after(0, now_ns - kLatencyNs);
@@ -157,6 +159,8 @@ void SpeakerStream::render(int16_t* out, int frames, int64_t now_ns) {
   started_ = true;
   render_samples(0, next_sample_, out, frames);
   next_sample_ += frames;
+  if (volume_percent_ == 100) return;
+  for (int i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(int32_t(out[i]) * volume_percent_ / 100);
 }
 
 namespace detail {

@@ -48,12 +48,17 @@ class SpeakerStream {
   static constexpr int kSampleRate = 48000;
   static constexpr int64_t kLatencyNs = 50'000'000;
 
+  // A gain on the finished, band-limited samples, in percent of the full
+  // level (0 to 100), so that a quieter speaker keeps its character.
+  explicit SpeakerStream(int volume_percent = 100);
+
   // Fills out[0..frames). now_ns is the emulated time of this call; a
   // realtime host, whose emulated time follows its real clock, passes its
   // real clock (Host::real_ns, read on the audio thread).
   void render(int16_t* out, int frames, int64_t now_ns);
 
  private:
+  int volume_percent_;
   int64_t next_sample_ = 0;
   bool started_ = false;
 };

@@ -82,22 +82,40 @@ struct Result {
   std::string err;  // standard error
 };
 
-// Runs the game in `dir` with the environment less any VORTELIX_ setting of
-// our own, plus `env` ("NAME=value"); `started`, when given, is called with
-// the running game's process id. A run that has not ended after a minute is
-// killed.
+// A copy of the built game in dir/bin, with no data files beside it: it
+// finds only those of the folder it is started in.
+inline std::string lone_copy_of_game(const TempDir& dir) {
+  fs::create_directory(dir.file("bin"));
+  const std::string program = dir.file("bin/vortelix");
+  fs::copy_file(fs::path(VORTELIX_BINARY_DIR) / "vortelix", program);
+  return program;
+}
+
+// Runs the game (the built one, or `program`) in `dir` with the environment
+// less any VORTELIX_ setting of our own and XDG_CONFIG_HOME (dir/config
+// instead), plus `env` ("NAME=value");
+// `started`, when given, is called with the running game's process id. A run
+// that has not ended after a minute is killed.
 inline Result run(const TempDir& dir, const std::vector<std::string>& env, const std::vector<std::string>& args = {},
-                  const std::function<void(pid_t)>& started = nullptr) {
+                  const std::function<void(pid_t)>& started = nullptr, std::string program = "") {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "VORTELIX_", 9) != 0) environment.emplace_back(*e);
+    if (std::strncmp(*e, "VORTELIX_", 9) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) {
+      environment.emplace_back(*e);
+    }
   }
   environment.insert(environment.end(), env.begin(), env.end());
+  // A window keeps its place in the run's folder unless told where: never in
+  // the home of whoever runs the tests, and never from one run to the next.
+  const bool config_given = std::any_of(env.begin(), env.end(), [](const std::string& e) {
+    return e.rfind("XDG_CONFIG_HOME=", 0) == 0;
+  });
+  if (!config_given) environment.push_back("XDG_CONFIG_HOME=" + dir.file("config"));
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string program = std::string(VORTELIX_BINARY_DIR) + "/vortelix";
+  if (program.empty()) program = std::string(VORTELIX_BINARY_DIR) + "/vortelix";
   std::vector<std::string> arguments = {program};
   arguments.insert(arguments.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -37,7 +37,9 @@ class MissingFile : public ::testing::TestWithParam<const char*> {};
 TEST_P(MissingFile, EndsWithItsNameAndStatus10LeavingTheDefaultTable) {
   TempDir dir;
   e2e::copy_data(dir, {GetParam()});
-  const e2e::Result r = e2e::play(dir, "200 quit\n", 1);
+  e2e::write_file(dir.file("script.txt"), "200 quit\n");
+  const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt")}, {},
+                                 nullptr, e2e::lone_copy_of_game(dir));
   EXPECT_EQ(r.status, 10);
   EXPECT_EQ(r.out, std::string("Can't open ") + GetParam() + " file.\n\n");
   EXPECT_EQ(lines_of(e2e::read_file(dir.file("scores.dat"))), default_table());
@@ -57,6 +59,45 @@ TEST_P(DataFileIsAFolder, EndsLikeAMissingOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, DataFileIsAFolder, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
+
+TEST(Startup, StartedInAFolderWithoutDataTheGameReadsTheDataBesideIt) {
+  TempDir dir;
+  const e2e::Result r = e2e::play(dir, "200 shot menu.png\n201 quit\n", 1);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(e2e::exists(dir.file("menu.png")));
+  EXPECT_EQ(lines_of(e2e::read_file(dir.file("scores.dat"))), default_table());
+}
+
+// Answered before anything else: no window, no settings read, no table.
+TEST(Startup, HelpAndVersionAreAnsweredWithStatus0) {
+  const struct {
+    std::vector<std::string> args;
+    const char* begins;
+  } cases[] = {
+      {{"--help"}, "Usage: vortelix [/CGA | /EGA | /VGA]\n"},
+      {{"/VGA", "--version"}, "vortelix 1.0.0\n"},
+      {{"--version", "--help"}, "vortelix 1.0.0\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=nonsense"}, c.args);
+    EXPECT_EQ(r.status, 0) << c.args.back();
+    EXPECT_EQ(r.out.rfind(c.begins, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(e2e::exists(dir.file("scores.dat")));
+  }
+}
+
+// The host's reason comes first, then the game ends as it does without an adaptor.
+TEST(Startup, WithoutADisplayTheWindowSaysWhatToSetAndTheGameEndsWithStatus10) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r = e2e::run(dir, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.err,
+            "vortelix: no window: no display: set DISPLAY or WAYLAND_DISPLAY, or use VORTELIX_DISPLAY=headless\n");
+  EXPECT_EQ(r.out, "You do not have the required graphic adaptor for this program.\n\n");
+}
 
 TEST(Startup, WithoutAnAdaptorEndsWithTheAdaptorMessage) {
   TempDir dir;

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A working directory, an installed tree (prefix/bin and
-// prefix/share/vortelix holding the data files) and a home, all in one
-// scratch folder.
+// prefix/share/vortelix holding the data files), a build folder with the
+// data files beside its executable, and a home, all in one scratch folder.
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,10 +30,12 @@ class FilesTest : public ::testing::Test {
     fs::create_directories(prefix() / "bin");
     fs::create_directories(installed_data());
     fs::create_directories(home());
-    for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat"}) touch(installed_data() / name);
+    fs::create_directories(build());
+    for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat"}) {
+      touch(installed_data() / name);
+      touch(build() / name);
+    }
     fs::current_path(work());
-    search_.installedBinDir = (prefix() / "bin").string();
-    search_.installedDataDir = installed_data().string();
     env_["HOME"] = home().string();
     search_.env = [this](const char* name) -> const char* {
       auto it = env_.find(name);
@@ -51,6 +53,7 @@ class FilesTest : public ::testing::Test {
   fs::path prefix() const { return root_ / "prefix"; }
   fs::path installed_data() const { return prefix() / "share" / "vortelix"; }
   fs::path home() const { return root_ / "home"; }
+  fs::path build() const { return root_ / "build"; }
 
   static void touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -60,7 +63,7 @@ class FilesTest : public ::testing::Test {
   }
 
   void run_from_build_folder() {
-    search_.executable = (root_ / "build" / "vortelix").string();
+    search_.executable = (build() / "vortelix").string();
     locate_files(search_);
   }
 
@@ -100,12 +103,58 @@ TEST_F(FilesTest, TheCurrentDirectoryComesFirstFileByFile) {
   EXPECT_EQ(scores_folder(), ".");
 }
 
-TEST_F(FilesTest, ACopyOutsideTheInstallationKeepsToTheCurrentDirectory) {
+TEST_F(FilesTest, ABuildFolderCopyReadsTheDataBesideItAndKeepsTheTableHere) {
+  touch(work() / "brick4.dat");
   run_from_build_folder();
+  EXPECT_EQ(file_path("brick1.dat"), (build() / "brick1.dat").string());
+  EXPECT_EQ(file_path("brick2.dat"), (build() / "brick2.dat").string());
+  EXPECT_STREQ(file_path("brick4.dat"), "brick4.dat");
+  EXPECT_STREQ(file_path("scores.dat"), "scores.dat");
+  EXPECT_EQ(scores_folder(), ".");
+  EXPECT_FALSE(fs::exists(home() / ".local"));
+}
+
+// The tree is found from the executable alone: wherever it was installed
+// or moved to, through a link too (the kernel names the real file).
+TEST_F(FilesTest, AMovedInstallationFindsItsDataBesideItsBinFolder) {
+  const fs::path moved = root_ / "elsewhere" / "games";
+  fs::create_directories(moved.parent_path());
+  fs::rename(prefix(), moved);
+  env_["XDG_DATA_HOME"] = (root_ / "xdg").string();
+  search_.executable = (moved / "bin" / "vortelix").string();
+  locate_files(search_);
+  EXPECT_EQ(file_path("brick2.dat"), (moved / "share" / "vortelix" / "brick2.dat").string());
+  EXPECT_EQ(file_path("scores.dat"), (root_ / "xdg" / "vortelix" / "scores.dat").string());
+}
+
+TEST_F(FilesTest, AnotherLayoutIsFollowedByItsRelativePath) {
+  fs::create_directories(root_ / "usr" / "games");
+  fs::create_directories(root_ / "usr" / "share" / "games" / "vortelix");
+  touch(root_ / "usr" / "share" / "games" / "vortelix" / "brick1.dat");
+  search_.executable = (root_ / "usr" / "games" / "vortelix").string();
+  search_.dataFromBin = "../share/games/vortelix";
+  locate_files(search_);
+  EXPECT_EQ(file_path("brick1.dat"), (root_ / "usr" / "share" / "games" / "vortelix" / "brick1.dat").string());
+  EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
+}
+
+// A folder or a pipe by the name is opened and fails, or waits, as it
+// always did; the copy beside the game does not stand in for it.
+TEST_F(FilesTest, WhateverBearsTheNameInTheCurrentDirectoryIsTheOneOpened) {
+  fs::create_directory(work() / "brick1.dat");
+  fs::create_symlink(work() / "nowhere", work() / "brick2.dat");
+  run_from_build_folder();
+  EXPECT_STREQ(file_path("brick1.dat"), "brick1.dat");
+  EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
+  EXPECT_EQ(file_path("brick4.dat"), (build() / "brick4.dat").string());
+}
+
+TEST_F(FilesTest, AnUnknownExecutableKeepsToTheCurrentDirectory) {
+  search_.executable.clear();
+  locate_files(search_);
   for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat", "scores.dat"}) {
     EXPECT_STREQ(file_path(name), name);
   }
-  EXPECT_FALSE(fs::exists(home() / ".local"));
 }
 
 TEST_F(FilesTest, AFileFoundNowhereKeepsItsNameSoItsOpeningFailsAsBefore) {

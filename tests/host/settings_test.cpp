@@ -30,6 +30,8 @@ TEST(Settings, DefaultsWithNothingSet) {
   EXPECT_FALSE(s.clock.has_value());
   EXPECT_TRUE(s.mouse);
   EXPECT_TRUE(s.audio);
+  EXPECT_EQ(s.volume, 100);
+  EXPECT_TRUE(s.focus_pause);
   EXPECT_TRUE(s.wav.empty());
   EXPECT_EQ(s.scale, host::Scale::sharp);
   EXPECT_TRUE(s.trace.empty());
@@ -40,7 +42,8 @@ TEST(Settings, ReadsEveryVariable) {
       {"VORTELIX_DISPLAY", "headless"}, {"VORTELIX_ADAPTER", "cga"},     {"VORTELIX_SCRIPT", "run.txt"},
       {"VORTELIX_FRAMES", "frames.log"}, {"VORTELIX_SEED", "4294967295"}, {"VORTELIX_CLOCK", "1573039"},
       {"VORTELIX_MOUSE", "off"},         {"VORTELIX_AUDIO", "off"},       {"VORTELIX_WAV", "out.wav"},
-      {"VORTELIX_SCALE", "integer"},     {"VORTELIX_TRACE", "trace.txt"},
+      {"VORTELIX_SCALE", "integer"},     {"VORTELIX_TRACE", "trace.txt"}, {"VORTELIX_VOLUME", "0"},
+      {"VORTELIX_FOCUS_PAUSE", "off"},
   };
   host::Settings s;
   std::string error;
@@ -53,6 +56,8 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_EQ(s.clock, 1573039L);
   EXPECT_FALSE(s.mouse);
   EXPECT_FALSE(s.audio);
+  EXPECT_EQ(s.volume, 0);
+  EXPECT_FALSE(s.focus_pause);
   EXPECT_EQ(s.wav, "out.wav");
   EXPECT_EQ(s.scale, host::Scale::integer);
   EXPECT_EQ(s.trace, "trace.txt");
@@ -71,7 +76,8 @@ TEST(Settings, BadValuesAreErrorsNamingTheVariable) {
       {"VORTELIX_DISPLAY", "Window"}, {"VORTELIX_ADAPTER", "hercules"}, {"VORTELIX_SEED", "-1"},
       {"VORTELIX_SEED", "4294967296"}, {"VORTELIX_SEED", "12x"},        {"VORTELIX_CLOCK", "1573040"},
       {"VORTELIX_CLOCK", " 5"},        {"VORTELIX_MOUSE", "yes"},       {"VORTELIX_AUDIO", "1"},
-      {"VORTELIX_SCALE", "linear"},
+      {"VORTELIX_SCALE", "linear"},   {"VORTELIX_VOLUME", "101"},    {"VORTELIX_VOLUME", "50%"},
+      {"VORTELIX_VOLUME", "-5"},      {"VORTELIX_FOCUS_PAUSE", "no"},
   };
   for (const auto& [name, value] : cases) {
     host::Settings s;

@@ -19,7 +19,8 @@ set(expected
   share/icons/hicolor/32x32/apps/vortelix.png
   share/icons/hicolor/64x64/apps/vortelix.png
   share/icons/hicolor/128x128/apps/vortelix.png
-  share/man/man6/vortelix.6)
+  share/man/man6/vortelix.6
+  share/metainfo/vortelix.metainfo.xml)
 foreach(file ${expected})
   if(NOT EXISTS ${PREFIX}/${file})
     fail("missing ${file}")

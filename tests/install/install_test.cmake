@@ -2,3 +2,13 @@
 add_test(NAME InstallTree.PutsEveryFileInItsPlace
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install-test
     -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
+# Installs under a prefix and staged with DESTDIR, moves the trees and plays from elsewhere.
+add_test(NAME InstallTree.RunsWhereverItIsInstalledOrMoved
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSCRATCH=${CMAKE_BINARY_DIR}/relocation-test
+    -DCONFIGURED_PREFIX=${CMAKE_INSTALL_PREFIX}
+    -P ${CMAKE_CURRENT_LIST_DIR}/check_relocation.cmake)
+# The AppStream entry passes appstreamcli's checks, its hints included.
+add_test(NAME InstallTree.AppStreamEntryIsValid
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+    -DVORTELIX_APP_ID=${VORTELIX_APP_ID} -DPROJECT_VERSION=${PROJECT_VERSION}
+    -P ${CMAKE_CURRENT_LIST_DIR}/check_metainfo.cmake)

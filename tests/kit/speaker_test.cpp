@@ -286,5 +286,19 @@ TEST_F(Speaker, StreamFollowsAJumpOfTime) {
   expect_silent(block, 0, 480);
 }
 
+// The gain falls on the finished samples: the same wave, only smaller.
+TEST_F(Speaker, StreamVolumeScalesTheSameWave) {
+  const int16_t pairs[] = {440, 10, 0};
+  fg_sounds(pairs, 1);
+  wait_until_ns(kSecond);
+  std::vector<int16_t> full(4800), half(4800), none(4800);
+  SpeakerStream(100).render(full.data(), 4800, 60'000'000);
+  SpeakerStream(50).render(half.data(), 4800, 60'000'000);
+  SpeakerStream(0).render(none.data(), 4800, 60'000'000);
+  ASSERT_TRUE(std::any_of(full.begin(), full.end(), loud));
+  for (int i = 0; i < 4800; ++i) EXPECT_EQ(half[i], full[i] * 50 / 100) << i;
+  expect_silent(none, 0, 4800);
+}
+
 }  // namespace
 }  // namespace kit

@@ -1,6 +1,9 @@
 #include "host/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 
 #include "kit/host.h"
 
@@ -12,11 +15,45 @@ namespace {
 // enough that a busy desktop does not starve the device.
 constexpr int kFramesPerCallback = 1024;
 
+// Where there is no sound card, ALSA reports every step of SDL's failed
+// open on standard error, eight lines for one fact. While the device is
+// opened its error handler is a silent one and the fact is told once. SDL
+// loads the library at run time, and so is it reached here: the same
+// library, and where it is missing there is nothing to silence.
+class QuietAlsa {
+ public:
+  QuietAlsa() {
+    library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library_) set_handler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_handler_) set_handler_(&ignore);
+  }
+  ~QuietAlsa() {
+    if (set_handler_) set_handler_(nullptr);
+    if (library_) dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+  using SetHandler = int (*)(Handler);
+  static void ignore(const char*, int, const char*, int, const char*, ...) {}
+
+  void* library_ = nullptr;
+  SetHandler set_handler_ = nullptr;
+};
+
+std::nullptr_t no_sound_device() {
+  std::fputs("vortelix: no sound device: playing without sound\n", stderr);
+  return nullptr;
+}
+
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock) {
-  std::unique_ptr<SdlAudio> audio(new SdlAudio(clock));
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock, int volume_percent) {
+  std::unique_ptr<SdlAudio> audio(new SdlAudio(clock, volume_percent));
+  QuietAlsa quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_sound_device();
   audio->subsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = kit::SpeakerStream::kSampleRate;
@@ -27,7 +64,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock) {
   want.userdata = audio.get();
   // No changes allowed: SDL converts to whatever the device plays.
   audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (audio->device_ == 0) return nullptr;
+  if (audio->device_ == 0) return no_sound_device();
   return audio;
 }
 
@@ -37,6 +74,10 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::play() { SDL_PauseAudioDevice(device_, 0); }
+
+void SdlAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
+
+bool SdlAudio::playing() const { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING; }
 
 void SdlAudio::callback(void* self, Uint8* out, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);

@@ -20,10 +20,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <thread>
 
+#include "host/paused_picture.h"
 #include "host/png.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_display_loss.h"
@@ -34,6 +37,7 @@
 #include "host/sdl/sdl_present.h"
 #include "kit/clock.h"
 #include "kit/host.h"
+#include "kit/keyboard.h"
 
 namespace host {
 
@@ -49,6 +53,11 @@ constexpr int64_t kHotplugNs = 250 * kNsPerMs;
 // display's connection.
 constexpr int64_t kBusyNs = 5 * kNsPerMs;
 
+const std::vector<Rect>& whole_page() {
+  static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
+  return kWholePage;
+}
+
 int64_t steady_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -63,7 +72,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlOptions& options, std::string* e
 }
 
 SdlHost::SdlHost(const SdlOptions& options, int64_t start_ns)
-    : options_(options), start_ns_(start_ns) {}
+    : options_(options), clock_offset_ns_(start_ns), paused_picture_(kit::kPageWidth * kit::kPageHeight) {
+  pause_.enabled = options.focus_pause;
+}
 
 namespace {
 
@@ -74,6 +85,25 @@ bool shows_nothing(const char* driver) {
   return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
 }
 
+// Without a display SDL tries every video driver it has and says little of
+// use; the player is told what to set instead.
+bool no_display_given() {
+  auto unset = [](const char* name) {
+    const char* value = SDL_getenv(name);
+    return value == nullptr || value[0] == '\0';
+  };
+  return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
+}
+
+std::vector<Rect> usable_screens() {
+  std::vector<Rect> screens;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
+  }
+  return screens;
+}
+
 }  // namespace
 
 bool SdlHost::create(std::string* error) {
@@ -81,6 +111,10 @@ bool SdlHost::create(std::string* error) {
     *error = SDL_GetError();
     return false;
   };
+  if (no_display_given()) {
+    *error = "no display: set DISPLAY or WAYLAND_DISPLAY, or use VORTELIX_DISPLAY=headless";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail();
   sdl_started_ = true;
   // Without a display SDL falls back to drivers that show nothing; a game
@@ -95,22 +129,39 @@ bool SdlHost::create(std::string* error) {
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
-  window_ = SDL_CreateWindow("VORTELIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  std::optional<WindowPlacement> remembered;
+  if (!options_.placement_file.empty()) remembered = load_window_conf(options_.placement_file);
+  if (remembered) remembered = fit_to_screens(*remembered, usable_screens(), kit::kPageWidth, kit::kPageHeight);
+  if (remembered) {
+    const Rect& a = remembered->area;
+    window_ = SDL_CreateWindow("VORTELIX", a.x, a.y, a.w, a.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  } else {
+    window_ = SDL_CreateWindow("VORTELIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                               kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
   if (!window_) return fail();
   // Below this the integer mode could not show the whole picture.
   SDL_SetWindowMinimumSize(window_, kit::kPageWidth, kit::kPageHeight);
+  remember_placement();
+  if (remembered) placement_.area = remembered->area;
+  if (remembered && remembered->fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   presenter_ = open_presenter(window_, options_.scale, error);
   if (!presenter_) return false;
   display_ = DisplayWait::open(window_);
   SDL_StartTextInput();
-  if (options_.audio) audio_ = SdlAudio::open(this);
+  if (options_.audio) audio_ = SdlAudio::open(this, options_.volume);
   gamepads_ = std::make_unique<SdlGamepads>();
   mouse_ = std::make_unique<SdlMouse>(window_, options_.mouse, SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS);
   return true;
 }
 
 SdlHost::~SdlHost() {
+  if (window_ && !options_.placement_file.empty()) {
+    placement_.fullscreen = fullscreen();
+    if (!save_window_conf(options_.placement_file, placement_)) {
+      std::fprintf(stderr, "vortelix: cannot keep the window's place in %s\n", options_.placement_file.c_str());
+    }
+  }
   refreshing_.reset();
   // The sound goes first: its callback reads this host's clock.
   audio_.reset();
@@ -132,7 +183,10 @@ void SdlHost::start() {
   if (audio_) audio_->play();
 }
 
-int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }
+int64_t SdlHost::real_ns() {
+  const int64_t frozen_at = frozen_at_ns_.load();
+  return frozen_at >= 0 ? frozen_at : steady_ns() - clock_offset_ns_.load();
+}
 
 // The kit pumps at every wait and poll, several times a frame. SDL is asked
 // for its events, at most once a millisecond, only when the display has
@@ -141,7 +195,7 @@ int64_t SdlHost::real_ns() { return steady_ns() - start_ns_; }
 // connection itself is looked at only when the game has not slept for a
 // while; events already in SDL's queue are handled at once.
 void SdlHost::pump() {
-  const int64_t now = real_ns();
+  const int64_t now = steady_ns();
   if (now - display_asked_ns_ >= kNsPerMs) {
     const bool ask = now - slept_ns_ >= kBusyNs;
     display_asked_ns_ = now;
@@ -156,6 +210,10 @@ void SdlHost::pump() {
 void SdlHost::handle_queued() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  KeyChanges due;
+  hotkeys_.tell_due(steady_ns(), &due);
+  tell_game(due);
+  if (pause_.frozen) show_paused();
 }
 
 void SdlHost::sleep_until_ns(int64_t t_ns) {
@@ -171,19 +229,25 @@ void SdlHost::sleep_until_event_ns(int64_t t_ns) {
 // On X11 with no gamepad, one ppoll of the connection sleeps to the
 // nanosecond. Elsewhere SDL_WaitEventTimeout asks the display for events
 // before it blocks and returns as soon as there are any, in whole
-// milliseconds rounded down; the rest is slept exactly.
+// milliseconds rounded down; the rest is slept exactly. A modifier key held
+// back from the game (sdl_hotkeys.h) wakes the wait when it falls due.
+// While the game stands still its clock does not move: the wait lasts until
+// something ends that.
 void SdlHost::wait_for(int64_t t_ns, bool until_event) {
   for (;;) {
-    int64_t now = real_ns();
     // After a quit request the kit ends the wait anyway: no use sitting it out.
-    if (now >= t_ns || kit::quit_requested()) return;
-    int64_t wait = t_ns - now;
+    if (kit::quit_requested()) return;
+    int64_t now = real_ns();
+    if (now >= t_ns && !pause_.frozen) return;
+    int64_t wait = pause_.frozen ? 1000 * kNsPerMs : t_ns - now;
+    const int64_t due = hotkeys_.next_due_ns();
+    if (due != INT64_MAX) wait = std::max<int64_t>(0, std::min(wait, due - steady_ns()));
     bool woken = false;
     if (display_ && gamepads_->connected() == 0) {
-      woken = display_->wait_ns(std::clamp<int64_t>(sdl_pumped_ns_ + kHotplugNs - now, 0, wait));
-      if (woken || real_ns() - sdl_pumped_ns_ >= kHotplugNs) {
+      woken = display_->wait_ns(std::clamp<int64_t>(sdl_pumped_ns_ + kHotplugNs - steady_ns(), 0, wait));
+      if (woken || steady_ns() - sdl_pumped_ns_ >= kHotplugNs) {
         SDL_PumpEvents();
-        sdl_pumped_ns_ = real_ns();
+        sdl_pumped_ns_ = steady_ns();
       }
     } else if (wait < kNsPerMs) {
       pump();
@@ -191,11 +255,9 @@ void SdlHost::wait_for(int64_t t_ns, bool until_event) {
     } else {
       woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
     }
-    slept_ns_ = display_asked_ns_ = real_ns();
-    if (woken) {
-      handle_queued();
-      if (until_event) return;
-    }
+    slept_ns_ = display_asked_ns_ = steady_ns();
+    handle_queued();
+    if (woken && until_event) return;
   }
 }
 
@@ -205,6 +267,8 @@ bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WIND
 
 bool SdlHost::mouse_captured() const { return mouse_->captured(); }
 
+bool SdlHost::sound_playing() const { return audio_ && audio_->playing(); }
+
 int64_t SdlHost::presents() const { return presenter_->presents(); }
 
 // A refresh the game did not sleep in is shown as the next one begins.
@@ -213,10 +277,10 @@ void SdlHost::on_refresh() {
   presented_this_refresh_ = false;
 }
 
+// While the game stands still the presenter holds the paused picture.
 void SdlHost::present_if_due() {
-  if (presented_this_refresh_) return;
-  // A hidden window needs no picture: it is drawn whole once it shows.
-  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+  if (presented_this_refresh_ || pause_.frozen) return;
+  if (!shown()) {
     page_.forget();
     return;
   }
@@ -238,7 +302,16 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_KEYUP: handle_key_up(event); break;
     case SDL_TEXTINPUT: handle_text(event.text.text); break;
     case SDL_MOUSEMOTION: mouse_->motion(event.motion.xrel, event.motion.yrel, presenter_->geometry().dest); break;
-    case SDL_MOUSEBUTTONDOWN: mouse_->button(event.button.button, true); break;
+    case SDL_MOUSEBUTTONDOWN:
+      // Standing still the game is told of no click; the one that goes on
+      // is the host's, its release too.
+      if (pause_.frozen) {
+        if (takes_go_on(pause_)) go_on();
+        mouse_->swallow(event.button.button);
+        break;
+      }
+      mouse_->button(event.button.button, true);
+      break;
     case SDL_MOUSEBUTTONUP: mouse_->button(event.button.button, false); break;
     default: gamepads_->handle(event); break;
   }
@@ -247,29 +320,118 @@ void SdlHost::handle(const SDL_Event& event) {
 void SdlHost::handle_window_event(const SDL_Event& event) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: kit::request_quit(); break;
-    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_EXPOSED: presenter_->invalidate(); break;
+    case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED: presenter_->invalidate(); break;
+      remember_placement();
+      presenter_->invalidate();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED: pause_event(PauseEvent::minimised); break;
+    case SDL_WINDOWEVENT_RESTORED:
+      presenter_->invalidate();
+      pause_event(PauseEvent::restored);
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: on_window_active(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: on_window_inactive(); break;
     default: break;
   }
 }
 
-void SdlHost::on_window_active() { mouse_->focus_changed(true); }
+void SdlHost::on_window_active() {
+  mouse_->focus_changed(true);
+  pause_event(PauseEvent::focus_gained);
+}
 
-void SdlHost::on_window_inactive() { mouse_->focus_changed(false); }
+void SdlHost::on_window_inactive() {
+  mouse_->focus_changed(false);
+  pause_event(PauseEvent::focus_lost);
+}
+
+void SdlHost::pause_event(PauseEvent event) {
+  const bool was_frozen = pause_.frozen;
+  pause_ = next_pause_state(pause_, event);
+  if (pause_.frozen == was_frozen) return;
+  mouse_->pause_changed(pause_.frozen);
+  const int64_t now = steady_ns();
+  if (pause_.frozen) {
+    frozen_at_ns_.store(now - clock_offset_ns_.load());
+    if (audio_) audio_->hold(true);
+    // The picture as it stands now, changes not yet shown included; it is
+    // drawn whole when the game goes on.
+    page_.take_changes(&changed_);
+    draw_paused_picture(page_.rgb(), paused_picture_.data());
+    presenter_->invalidate();
+    if (shown()) presenter_->show(paused_picture_.data(), whole_page());
+    return;
+  }
+  // The clock goes on from where it stood: the time away is taken out of it.
+  clock_offset_ns_.store(now - frozen_at_ns_.load());
+  frozen_at_ns_.store(-1);
+  if (audio_) audio_->hold(false);
+  presenter_->invalidate();
+  presenter_->show(page_.rgb(), whole_page());
+}
+
+// Back in the window, the player goes on: the pointer is the game's again.
+void SdlHost::go_on() {
+  pause_event(PauseEvent::go_on);
+  mouse_->take_back();
+}
+
+// While the game stands still the presenter holds the paused picture, and
+// draws it again whenever the window must be drawn anew.
+void SdlHost::show_paused() {
+  if (shown()) presenter_->show(paused_picture_.data(), {});
+}
+
+// A hidden window needs no picture: it is drawn whole once it shows.
+bool SdlHost::shown() const { return !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)); }
+
+void SdlHost::tell_game(const KeyChanges& changes) {
+  for (const KeyChange& change : changes) {
+    const uint8_t scan = pc_scan_code(change.scancode);
+    if (scan && change.down) kit::key_down(scan);
+    if (scan && !change.down) kit::key_up(scan);
+  }
+}
+
+// The place kept is that of the window's frame: a window manager puts the
+// frame where a new window asks to be, so the window opens where it was.
+void SdlHost::remember_placement() {
+  if (fullscreen()) return;
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  SDL_GetWindowPosition(window_, &placement_.area.x, &placement_.area.y);
+  placement_.area.x -= left;
+  placement_.area.y -= top;
+  SDL_GetWindowSize(window_, &placement_.area.w, &placement_.area.h);
+}
 
 void SdlHost::handle_key_down(const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
-  const Hotkeys::Press press = hotkeys_.key_down(key.scancode, key.mod, event.key.repeat);
+  drop_text_ = false;
+  KeyChanges told;
+  const Hotkeys::Press press = hotkeys_.key_down(key.scancode, key.mod, event.key.repeat, steady_ns(), &told);
+  tell_game(told);
   if (press.swallowed) {
+    drop_text_ = true;
     switch (press.action) {
-      case HostKey::release_mouse: mouse_->let_go(); break;
+      case HostKey::release_mouse:
+        mouse_->let_go();
+        if (kit::kb_handler_installed()) pause_event(PauseEvent::mouse_released_in_play);
+        break;
       case HostKey::screenshot: take_screenshots(); break;
       case HostKey::toggle_fullscreen: toggle_fullscreen(); break;
       case HostKey::none: break;
     }
+    return;
+  }
+  // Standing still the game is told of no key; the one that goes on is the
+  // host's, release and text included.
+  if (pause_.frozen) {
+    drop_text_ = true;
+    hotkeys_.swallow(key.scancode);
+    if (!event.key.repeat && takes_go_on(pause_)) go_on();
     return;
   }
   if (!event.key.repeat) {
@@ -282,20 +444,31 @@ void SdlHost::handle_key_down(const SDL_Event& event) {
 
 void SdlHost::handle_key_up(const SDL_Event& event) {
   SDL_Scancode scancode = event.key.keysym.scancode;
-  if (hotkeys_.key_up(scancode)) return;
+  KeyChanges told;
+  const bool hosts = hotkeys_.key_up(scancode, steady_ns(), &told);
+  tell_game(told);
+  if (hosts) return;
   uint8_t scan = pc_scan_code(scancode);
   if (scan) kit::key_up(scan);
 }
 
 void SdlHost::handle_text(const char* text) {
+  if (drop_text_ || pause_.frozen) {
+    drop_text_ = false;
+    return;
+  }
   for (const char* c = text; *c; ++c) {
     auto ch = static_cast<unsigned char>(*c);
     if (ch >= 32 && ch <= 126) kit::key_typed(ch, 0);
   }
 }
 
+// The switch waits on the window manager; that time is not the game's, or
+// the ball would move on unseen meanwhile.
 void SdlHost::toggle_fullscreen() {
+  const int64_t before = steady_ns();
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!pause_.frozen) clock_offset_ns_.store(clock_offset_ns_.load() + steady_ns() - before);
   presenter_->invalidate();
 }
 

@@ -15,19 +15,25 @@
 // the pointer, sdl_present the picture, sdl_gamepads and sdl_audio their
 // devices; the host starts SDL, opens the window, pumps and sleeps, and
 // hands each event to its part. Every change of the keyboard focus goes
-// through on_window_active() and on_window_inactive().
+// through on_window_active() and on_window_inactive(), and every reason to
+// stand still through pause_event() (host/pause.h): while the game stands
+// still its clock does not move, the sound is held, the game is told of no
+// input, and the window shows the picture dimmed with the host's notice.
 //
 // Nothing outside src/host/sdl sees SDL: this header only names its types.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/geometry.h"
+#include "host/pause.h"
 #include "host/sdl/sdl_hotkeys.h"
 #include "host/visual_page.h"
+#include "host/window_conf.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 
@@ -50,6 +56,14 @@ struct SdlOptions {
   bool mouse = true;
   // Where F12 puts its screenshots.
   std::string shot_folder = ".";
+  // The speaker's loudness in percent.
+  int volume = 100;
+  // On: the game stands still while the window is away (host/pause.h);
+  // main follows VORTELIX_FOCUS_PAUSE.
+  bool focus_pause = false;
+  // Where the window's size, place and fullscreen state are kept between
+  // runs (host/window_conf.h); empty: nowhere.
+  std::string placement_file = "";
 };
 
 class SdlHost : public kit::Host {
@@ -76,6 +90,8 @@ class SdlHost : public kit::Host {
   bool fullscreen() const;
   // False when sound is off or no sound device could be opened.
   bool has_audio() const { return audio_ != nullptr; }
+  // The sound device plays: there is one, and the game does not stand still.
+  bool sound_playing() const;
   bool mouse_captured() const;
   // Gamepads connected now.
   int gamepads() const;
@@ -84,6 +100,8 @@ class SdlHost : public kit::Host {
   // latest was (real_ns()).
   int64_t presents() const;
   int64_t presented_ns() const { return presented_ns_; }
+  // Whether the game stands still for the window's sake.
+  bool frozen() const { return pause_.frozen; }
 
  private:
   SdlHost(const SdlOptions& options, int64_t start_ns);
@@ -91,8 +109,8 @@ class SdlHost : public kit::Host {
   void on_refresh();
   // Shows what changed of the visual page, unless this refresh was shown.
   void present_if_due();
-  // Sleeps until the real clock reaches t_ns, or until events came in and
-  // were handled when `until_event`.
+  // Sleeps until the game's clock reaches t_ns, or until events came in
+  // and were handled when `until_event`.
   void wait_for(int64_t t_ns, bool until_event);
   void handle_queued();
   void handle(const SDL_Event& event);
@@ -100,6 +118,15 @@ class SdlHost : public kit::Host {
   // The window got or lost the keyboard focus: the one way in for both.
   void on_window_active();
   void on_window_inactive();
+  // Every reason to stand still or go on comes through here.
+  void pause_event(PauseEvent event);
+  void go_on();
+  void handle_frozen_key(const SDL_Event& event);
+  void show_paused();
+  bool shown() const;
+  void tell_game(const KeyChanges& changes);
+  void place_window(const std::string& placement_file);
+  void remember_placement();
   void handle_key_down(const SDL_Event& event);
   void handle_key_up(const SDL_Event& event);
   void handle_text(const char* text);
@@ -107,7 +134,6 @@ class SdlHost : public kit::Host {
   void take_screenshots();
 
   SdlOptions options_;
-  int64_t start_ns_;
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
@@ -118,6 +144,19 @@ class SdlHost : public kit::Host {
   Hotkeys hotkeys_;
   kit::RefreshHandle refreshing_;
 
+  PauseState pause_;
+  // The emulated clock is the steady clock less clock_offset_ns_; while the
+  // game stands still it reads frozen_at_ns_ instead (-1: running). Both are
+  // read by the sound thread too.
+  std::atomic<int64_t> clock_offset_ns_;
+  std::atomic<int64_t> frozen_at_ns_{-1};
+  // The picture shown while the game stands still.
+  std::vector<kit::Rgb> paused_picture_;
+  // The text of a key the host took follows it: it is not the game's either.
+  bool drop_text_ = false;
+  // The window's area when last not fullscreen.
+  WindowPlacement placement_;
+
   // The picture shown, and what changed in it at the latest present.
   VisualPage page_;
   std::vector<Rect> changed_;
@@ -125,11 +164,11 @@ class SdlHost : public kit::Host {
   int64_t presented_ns_ = 0;
   // Null where the display is not X11: SDL is asked to wait then.
   std::unique_ptr<DisplayWait> display_;
-  // When the display was last asked for its events, and when SDL last
-  // looked at everything it watches (the display, gamepads plugged in).
+  // On the steady clock: when the display was last asked for its events,
+  // when SDL last looked at everything it watches (the display, gamepads
+  // plugged in), and when a sleep last ended.
   int64_t display_asked_ns_ = 0;
   int64_t sdl_pumped_ns_ = 0;
-  // When a sleep last ended.
   int64_t slept_ns_ = 0;
 };
 

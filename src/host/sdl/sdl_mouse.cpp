@@ -17,7 +17,9 @@ int button_bit(uint8_t sdl_button) {
 
 }  // namespace
 
-bool mouse_wanted(const MouseState& state) { return state.enabled && state.focused && state.wanted; }
+bool mouse_wanted(const MouseState& state) {
+  return state.enabled && state.focused && state.wanted && !state.paused;
+}
 
 SdlMouse::SdlMouse(SDL_Window* window, bool enabled, bool focused) : window_(window) {
   state_.enabled = enabled;
@@ -37,6 +39,16 @@ void SdlMouse::focus_changed(bool focused) {
 
 void SdlMouse::let_go() {
   state_.wanted = false;
+  update();
+}
+
+void SdlMouse::pause_changed(bool paused) {
+  state_.paused = paused;
+  update();
+}
+
+void SdlMouse::take_back() {
+  state_.wanted = true;
   update();
 }
 
@@ -90,6 +102,8 @@ int SdlMouse::Fraction::add(int64_t numerator, int64_t denominator) {
   remainder -= whole * denominator;
   return int(whole);
 }
+
+void SdlMouse::swallow(uint8_t sdl_button) { swallowed_buttons_ |= button_bit(sdl_button); }
 
 void SdlMouse::button(uint8_t sdl_button, bool down) {
   int bit = button_bit(sdl_button);

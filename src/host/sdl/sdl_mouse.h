@@ -23,6 +23,8 @@ struct MouseState {
   // True at first, so that the pointer is taken when the window first gets
   // the focus; a focus loss lets it go until the next click.
   bool wanted = true;
+  // The game stands still (host/pause.h): the pointer is free meanwhile.
+  bool paused = false;
 };
 
 bool mouse_wanted(const MouseState& state);
@@ -40,10 +42,15 @@ class SdlMouse {
   void focus_changed(bool focused);
   // The player let the pointer go (a host key).
   void let_go();
+  // The game stood still and goes on: the pointer is the game's again.
+  void pause_changed(bool paused);
+  void take_back();
   // Relative motion in window coordinates; `dest` is where the picture lands
   // in the window's drawable pixels.
   void motion(int xrel, int yrel, const Rect& dest);
   void button(uint8_t sdl_button, bool down);
+  // A click the host took: its release is kept from the game too.
+  void swallow(uint8_t sdl_button);
 
  private:
   void update();

@@ -5,16 +5,16 @@
 namespace host {
 namespace {
 
-TEST(MouseWanted, OnlyWithTheMouseOnTheFocusAndThePlayersWish) {
+TEST(MouseWanted, OnlyWithTheMouseOnTheFocusAndThePlayersWishWhileTheGameRuns) {
   const struct {
-    bool enabled, focused, wanted, captured;
+    bool enabled, focused, wanted, paused, captured;
   } kCases[] = {
-      {true, true, true, true},     {false, true, true, false}, {true, false, true, false},
-      {true, true, false, false},   {false, false, false, false},
+      {true, true, true, false, true},    {false, true, true, false, false}, {true, false, true, false, false},
+      {true, true, false, false, false},  {false, false, false, false, false}, {true, true, true, true, false},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(mouse_wanted(MouseState{c.enabled, c.focused, c.wanted}), c.captured)
-        << c.enabled << c.focused << c.wanted;
+    EXPECT_EQ(mouse_wanted(MouseState{c.enabled, c.focused, c.wanted, c.paused}), c.captured)
+        << c.enabled << c.focused << c.wanted << c.paused;
   }
 }
 

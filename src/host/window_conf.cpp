@@ -1,0 +1,136 @@
+#include "host/window_conf.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far beyond any desktop; keeps sums of coordinates well inside an int.
+constexpr long kLimit = 1'000'000;
+
+bool parse_int(const std::string& text, int* out) {
+  size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) at = 1;
+  if (at == text.size() || text.size() - at > 7) return false;
+  long value = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+    value = value * 10 + (text[at] - '0');
+  }
+  if (value > kLimit) return false;
+  *out = static_cast<int>(negative ? -value : value);
+  return true;
+}
+
+long overlap(const Rect& a, const Rect& b) {
+  const long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+std::optional<WindowPlacement> parse_window_conf(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  WindowPlacement p;
+  for (const auto& [name, field] : {std::pair<const char*, int*>{"x", &p.area.x}, {"y", &p.area.y},
+                                    {"width", &p.area.w}, {"height", &p.area.h}}) {
+    const auto it = values.find(name);
+    if (it == values.end() || !parse_int(it->second, field)) return std::nullopt;
+  }
+  if (p.area.w <= 0 || p.area.h <= 0) return std::nullopt;
+  const auto full = values.find("fullscreen");
+  if (full != values.end()) {
+    if (full->second != "yes" && full->second != "no") return std::nullopt;
+    p.fullscreen = full->second == "yes";
+  }
+  return p;
+}
+
+std::string format_window_conf(const WindowPlacement& p) {
+  std::ostringstream out;
+  out << "x=" << p.area.x << "\ny=" << p.area.y << "\nwidth=" << p.area.w << "\nheight=" << p.area.h
+      << "\nfullscreen=" << (p.fullscreen ? "yes" : "no") << "\n";
+  return out.str();
+}
+
+WindowPlacement fit_to_screens(WindowPlacement p, const std::vector<Rect>& screens, int min_w, int min_h) {
+  if (screens.empty()) return p;
+  const Rect* screen = &screens.front();
+  long best = 0;
+  for (const Rect& s : screens) {
+    const long o = overlap(p.area, s);
+    if (o > best) {
+      best = o;
+      screen = &s;
+    }
+  }
+  Rect& a = p.area;
+  a.w = std::max(std::min(a.w, screen->w), min_w);
+  a.h = std::max(std::min(a.h, screen->h), min_h);
+  if (best == 0) {
+    a.x = screen->x + (screen->w - a.w) / 2;
+    a.y = screen->y + (screen->h - a.h) / 2;
+  } else {
+    a.x = std::max(std::min(a.x, screen->x + screen->w - a.w), screen->x);
+    a.y = std::max(std::min(a.y, screen->y + screen->h - a.h), screen->y);
+  }
+  return p;
+}
+
+std::string window_conf_path(const Lookup& env) {
+  auto absolute = [&env](const char* name) -> std::string {
+    const char* value = env(name);
+    return value != nullptr && value[0] == '/' ? value : "";
+  };
+  std::string base = absolute("XDG_CONFIG_HOME");
+  if (base.empty()) {
+    const std::string home = absolute("HOME");
+    if (home.empty()) return "";
+    base = home + "/.config";
+  }
+  return base + "/vortelix/window.conf";
+}
+
+std::optional<WindowPlacement> load_window_conf(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_window_conf(text.str());
+}
+
+bool save_window_conf(const std::string& path, const WindowPlacement& placement) {
+  std::error_code ignored;
+  fs::create_directories(fs::path(path).parent_path(), ignored);
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  const std::string text = format_window_conf(placement);
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool synced = fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (written && synced && closed && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// The window's own memory between runs: its size, its place and whether it
+// was fullscreen, in $XDG_CONFIG_HOME/vortelix/window.conf
+// (~/.config/vortelix/window.conf when that is unset). This is the host's
+// state, not a game setting: the game stores nothing but its table.
+//
+// The file is a few "name=value" lines; one that cannot be read whole is
+// ignored, and the window opens as it would without one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/settings.h"
+#include "host/geometry.h"
+
+namespace host {
+
+struct WindowPlacement {
+  // The window's area when it is not fullscreen, in desktop coordinates.
+  Rect area;
+  bool fullscreen = false;
+};
+
+std::optional<WindowPlacement> parse_window_conf(const std::string& text);
+std::string format_window_conf(const WindowPlacement& placement);
+
+// Fits a remembered placement to the screens present now (their usable
+// areas, the first the primary one): no smaller than min_w x min_h nor larger
+// than its screen, and wholly on the screen it overlaps most, or centred on
+// the first when it overlaps none.
+WindowPlacement fit_to_screens(WindowPlacement placement, const std::vector<Rect>& screens, int min_w, int min_h);
+
+// Empty when neither XDG_CONFIG_HOME nor HOME is an absolute path.
+std::string window_conf_path(const Lookup& env);
+std::optional<WindowPlacement> load_window_conf(const std::string& path);
+// Writes a new file beside the old one and renames it over, so a file is
+// never left half written; makes the folder. False when that fails.
+bool save_window_conf(const std::string& path, const WindowPlacement& placement);
+
+}  // namespace host

@@ -1,0 +1,287 @@
+// The game in a real window on a desktop of the test's own, driven through
+// the X server: what the window keeps from the game (its own keys, whole
+// chords), and how the game stands still while the window is away.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "xsession.h"
+
+namespace {
+
+using e2e::TempDir;
+using e2e::XSession;
+using std::chrono::milliseconds;
+
+// Lines of a file as it stands; the game flushes every line it writes.
+std::vector<std::string> lines_in(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(e2e::read_file(path));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+long count_frames(const std::string& trace) { return static_cast<long>(e2e::frames(e2e::read_trace(trace)).size()); }
+
+// The refresh of the last line of a frames log; -1 when it is empty.
+long last_refresh(const std::string& frames) {
+  const std::vector<std::string> lines = lines_in(frames);
+  return lines.empty() ? -1 : std::stol(lines.back());
+}
+
+// True once `count` has not changed for `quiet`: the game stands still.
+bool comes_to_rest(const std::function<long()>& count, milliseconds quiet = milliseconds(300)) {
+  long seen = count();
+  auto since = std::chrono::steady_clock::now();
+  return e2e::wait_for([&] {
+    const long now = count();
+    if (now != seen) {
+      seen = now;
+      since = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - since >= quiet;
+  });
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::copy_data(dir_);
+    std::filesystem::create_directories(dir_.file("home/config"));
+    x_ = std::make_unique<XSession>(dir_.file("home"));
+    ASSERT_TRUE(x_->ready()) << "Xvfb, openbox and xprop are needed (scripts/deps installs them)";
+  }
+
+  std::string trace() const { return dir_.file("trace.txt"); }
+  std::string frames() const { return dir_.file("frames.txt"); }
+
+  // Runs the game in a window until `play` returns, then ends it as a
+  // signal would; `play` gets the game's window. `env` comes first, so that
+  // it overrides the settings that follow.
+  e2e::Result run_window(const std::function<void(const std::string& window)>& play,
+                         std::vector<std::string> env = {}) {
+    for (const std::string& e : x_->environment()) env.push_back(e);
+    env.push_back("VORTELIX_AUDIO=off");
+    env.push_back("VORTELIX_SEED=1");
+    env.push_back("VORTELIX_TRACE=" + trace());
+    env.push_back("VORTELIX_FRAMES=" + frames());
+    return e2e::run(dir_, env, {}, [&](pid_t pid) {
+      std::string window;
+      const bool shown = e2e::wait_for([&] { return !(window = x_->window_named("VORTELIX")).empty(); });
+      if (shown && x_->activate(window)) play(window);
+      kill(pid, SIGTERM);
+    });
+  }
+
+  // From the main menu to the first frames of play: New Game, then a key at
+  // the READY box once its tune has played.
+  bool start_playing() {
+    x_->press("Return");
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (e2e::wait_for([&] { return count_frames(trace()) > 0; }, milliseconds(500))) return true;
+      x_->press("space");
+    }
+    return false;
+  }
+
+  // Another window takes the focus.
+  std::string look_away() {
+    x_->start({"xmessage", "-name", "elsewhere", "-title", "elsewhere", "elsewhere"});
+    std::string other;
+    e2e::wait_for([&] { return !(other = x_->window_named("elsewhere")).empty(); });
+    if (!other.empty()) x_->activate(other);
+    return other;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<XSession> x_;
+};
+
+TEST_F(Window, FocusElsewhereMidPlayStopsTheGameUntilAKeyBackInTheWindow) {
+  long away = -1, returned = -1;
+  bool resumed = false;
+  const e2e::Result r = run_window([&](const std::string& window) {
+    ASSERT_TRUE(start_playing());
+    ASSERT_FALSE(look_away().empty());
+    ASSERT_TRUE(comes_to_rest([&] { return count_frames(trace()); }));
+    away = count_frames(trace());
+    std::this_thread::sleep_for(milliseconds(1000));
+    ASSERT_TRUE(x_->activate(window));
+    std::this_thread::sleep_for(milliseconds(300));
+    returned = count_frames(trace());
+    // P would pause the game: the key that goes on must not reach it.
+    x_->press("p");
+    resumed = e2e::wait_for([&] { return count_frames(trace()) >= away + 20; });
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(returned, away) << "the game went on while away, or before the word to go on";
+  EXPECT_TRUE(resumed) << "the game did not go on (or the key that resumed it paused it)";
+  const std::vector<std::string> events = e2e::events(e2e::read_trace(trace()));
+  EXPECT_EQ(std::count(events.begin(), events.end(), "life-lost 0"), 0) << "the ball was lost meanwhile";
+}
+
+// At the menu the balls move every refresh, so the refreshes shown tell how
+// much emulated time passed.
+TEST_F(Window, MinimisedTheMenuStandsStillAndAClickGoesOnAtTheNextRefresh) {
+  long before = -1, after = -1;
+  const e2e::Result r = run_window([&](const std::string& window) {
+    ASSERT_TRUE(e2e::wait_for([&] { return last_refresh(frames()) > 50; }));
+    x_->output_of({"xdotool", "windowminimize", window});
+    ASSERT_TRUE(comes_to_rest([&] { return last_refresh(frames()); }));
+    before = last_refresh(frames());
+    std::this_thread::sleep_for(milliseconds(1000));
+    ASSERT_TRUE(x_->activate(window));
+    ASSERT_TRUE(x_->click_in(window));
+    ASSERT_TRUE(e2e::wait_for([&] { return last_refresh(frames()) > before + 10; }));
+    const std::vector<std::string> lines = lines_in(frames());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (std::stol(lines[i]) > before) {
+        after = std::stol(lines[i]);
+        break;
+      }
+    }
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(before, 50);
+  EXPECT_GT(after, before);
+  EXPECT_LE(after, before + 3) << "emulated time ran on while the window was minimised";
+}
+
+TEST_F(Window, TheMouseLetGoInPlayStopsTheGameUntilAClick) {
+  long released = -1;
+  bool resumed = false;
+  const e2e::Result r = run_window([&](const std::string& window) {
+    ASSERT_TRUE(start_playing());
+    x_->press("ctrl+F10");
+    ASSERT_TRUE(comes_to_rest([&] { return count_frames(trace()); }));
+    released = count_frames(trace());
+    std::this_thread::sleep_for(milliseconds(700));
+    EXPECT_EQ(count_frames(trace()), released);
+    ASSERT_TRUE(x_->click_in(window));
+    resumed = e2e::wait_for([&] { return count_frames(trace()) >= released + 20; });
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(resumed);
+}
+
+TEST_F(Window, WithFocusPauseOffTheMenuRunsOnWhileAway) {
+  long away = -1;
+  bool ran_on = false;
+  const e2e::Result r = run_window(
+      [&](const std::string&) {
+        ASSERT_TRUE(e2e::wait_for([&] { return last_refresh(frames()) > 50; }));
+        ASSERT_FALSE(look_away().empty());
+        away = last_refresh(frames());
+        ran_on = e2e::wait_for([&] { return last_refresh(frames()) > away + 35; });
+      },
+      {"VORTELIX_FOCUS_PAUSE=off"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ran_on);
+}
+
+// The game's own pause ends at any key it sees: it must see nothing of the
+// window's chords, whichever way round their keys go up.
+TEST_F(Window, TheWindowsChordsNeverReachTheGameModifiersIncluded) {
+  long paused = -1, after_chords = -1;
+  bool resumed = false;
+  const e2e::Result r = run_window(
+      [&](const std::string&) {
+        ASSERT_TRUE(start_playing());
+        x_->press("p");
+        ASSERT_TRUE(comes_to_rest([&] { return count_frames(trace()); }));
+        paused = count_frames(trace());
+        x_->press("ctrl+F10");
+        x_->press("alt+Return");
+        x_->press("alt+Return");
+        for (const char* modifier : {"Control_L", "Alt_L"}) {
+          const char* key = std::string(modifier) == "Alt_L" ? "KP_Enter" : "F10";
+          x_->output_of({"xdotool", "keydown", modifier});
+          std::this_thread::sleep_for(e2e::kKeyHeld);
+          x_->output_of({"xdotool", "keydown", key});
+          std::this_thread::sleep_for(e2e::kKeyHeld);
+          x_->output_of({"xdotool", "keyup", modifier});
+          std::this_thread::sleep_for(e2e::kKeyHeld);
+          x_->output_of({"xdotool", "keyup", key});
+        }
+        x_->press("F11");
+        x_->press("F11");
+        std::this_thread::sleep_for(milliseconds(500));
+        after_chords = count_frames(trace());
+        x_->press("space");
+        resumed = e2e::wait_for([&] { return count_frames(trace()) > paused; });
+      },
+      {"VORTELIX_FOCUS_PAUSE=off"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(paused, 0);
+  EXPECT_EQ(after_chords, paused) << "a chord ended the game's pause";
+  EXPECT_TRUE(resumed);
+}
+
+// The window's geometry as xdotool reports it: "X Y WIDTH HEIGHT".
+std::string geometry_of(XSession& x, const std::string& window) {
+  const std::string shell = x.output_of({"xdotool", "getwindowgeometry", "--shell", window});
+  auto value = [&shell](const std::string& name) {
+    const size_t at = shell.find(name + "=");
+    if (at == std::string::npos) return std::string("?");
+    const size_t from = at + name.size() + 1;
+    return shell.substr(from, shell.find('\n', from) - from);
+  };
+  return value("X") + " " + value("Y") + " " + value("WIDTH") + " " + value("HEIGHT");
+}
+
+// Where the window manager leaves it, once it stops moving.
+std::string settled_geometry(XSession& x, const std::string& window) {
+  std::string now;
+  e2e::wait_for([&] {
+    const std::string before = geometry_of(x, window);
+    std::this_thread::sleep_for(milliseconds(150));
+    now = geometry_of(x, window);
+    return now == before;
+  });
+  return now;
+}
+
+TEST_F(Window, RemembersItsSizePlaceAndFullscreenForTheNextRun) {
+  const std::string conf = dir_.file("home/config/vortelix/window.conf");
+  std::string placed, restored, fullscreen;
+  run_window([&](const std::string& window) {
+    x_->output_of({"xdotool", "windowsize", window, "700", "500"});
+    x_->output_of({"xdotool", "windowmove", window, "100", "80"});
+    placed = settled_geometry(*x_, window);
+  });
+  const std::string first = e2e::read_file(conf);
+  EXPECT_NE(first.find("width=700\nheight=500\nfullscreen=no\n"), std::string::npos) << first;
+
+  run_window([&](const std::string& window) {
+    restored = settled_geometry(*x_, window);
+    x_->press("F11");
+    e2e::wait_for([&] { return geometry_of(*x_, window) == "0 0 1024 768"; });
+  });
+  EXPECT_EQ(restored, placed);
+  const std::string second = e2e::read_file(conf);
+  // The place kept is the one of the window, not of fullscreen.
+  EXPECT_EQ(second.substr(0, second.find("fullscreen")), first.substr(0, first.find("fullscreen"))) << second;
+  EXPECT_NE(second.find("fullscreen=yes\n"), std::string::npos) << second;
+
+  run_window([&](const std::string& window) { fullscreen = settled_geometry(*x_, window); });
+  EXPECT_EQ(fullscreen, "0 0 1024 768");
+}
+
+// A sound device that cannot be opened: ALSA would explain each step.
+TEST_F(Window, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
+  bool shown = false;
+  const e2e::Result r = run_window([&](const std::string&) { shown = true; },
+                                   {"VORTELIX_AUDIO=on", "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(r.status, 0);
+  // A sanitizer's report may follow; nothing of ALSA's may.
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "vortelix: no sound device: playing without sound\n");
+  EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("sound device", r.err.find('\n')), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "host/window_conf.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+TEST(WindowConf, WritesNameValueLines) {
+  EXPECT_EQ(format_window_conf({{-40, 30, 960, 720}, true}), "x=-40\ny=30\nwidth=960\nheight=720\nfullscreen=yes\n");
+}
+
+TEST(WindowConf, ReadsWhatItWrote) {
+  const auto p = parse_window_conf("width=800\nx=12\ny=-7\nheight=600\nfullscreen=no\ncomment=ignored\n");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(same(p->area, {12, -7, 800, 600}));
+  EXPECT_FALSE(p->fullscreen);
+}
+
+TEST(WindowConf, AFileThatCannotBeReadWholeIsIgnored) {
+  for (const char* text : {"", "x=1\ny=2\nwidth=3\n", "x=1\ny=2\nwidth=3\nheight=0\n", "x=1\ny=2\nwidth=-3\nheight=4\n",
+                           "x=1\ny=2\nwidth=3\nheight=4x\n", "x=\ny=2\nwidth=3\nheight=4\n",
+                           "x=1\ny=2\nwidth=99999999\nheight=4\n", "x=1\ny=2\nwidth=3\nheight=4\nfullscreen=1\n",
+                           "x=1 \ny=2\nwidth=3\nheight=4\n"}) {
+    EXPECT_FALSE(parse_window_conf(text)) << text;
+  }
+}
+
+struct FitCase {
+  const char* what;
+  Rect saved;
+  Rect fitted;
+};
+
+class Fit : public ::testing::TestWithParam<FitCase> {};
+
+// A 1920 x 1080 screen with a 1280 x 1024 one to its right.
+TEST_P(Fit, KeepsTheWindowWhollyOnAScreenPresentNow) {
+  const std::vector<Rect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  const WindowPlacement p = fit_to_screens({GetParam().saved, false}, screens, 320, 200);
+  EXPECT_TRUE(same(p.area, GetParam().fitted))
+      << GetParam().what << ": " << p.area.x << "," << p.area.y << " " << p.area.w << "x" << p.area.h;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Fit,
+    ::testing::Values(FitCase{"as it was", {100, 80, 960, 720}, {100, 80, 960, 720}},
+                      FitCase{"on the second screen", {2000, 50, 960, 720}, {2000, 50, 960, 720}},
+                      FitCase{"across both, more on the second", {1800, 100, 960, 720}, {1920, 100, 960, 720}},
+                      FitCase{"hanging off the right", {2500, 100, 960, 720}, {2240, 100, 960, 720}},
+                      FitCase{"hanging off the top left", {-50, -30, 960, 720}, {0, 0, 960, 720}},
+                      FitCase{"on a screen gone now", {5000, 3000, 960, 720}, {480, 180, 960, 720}},
+                      FitCase{"larger than its screen", {1950, 0, 1600, 1200}, {1920, 0, 1280, 1024}},
+                      FitCase{"smaller than the least", {10, 10, 100, 50}, {10, 10, 320, 200}}));
+
+TEST(WindowConf, PathFollowsXdgConfigHomeThenHome) {
+  const struct {
+    std::map<std::string, std::string> env;
+    const char* path;
+  } cases[] = {
+      {{{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/p"}}, "/cfg/vortelix/window.conf"},
+      {{{"HOME", "/home/p"}}, "/home/p/.config/vortelix/window.conf"},
+      {{{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/home/p"}}, "/home/p/.config/vortelix/window.conf"},
+      {{{"XDG_CONFIG_HOME", "relative"}}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto lookup = [&c](const char* name) -> const char* {
+      const auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(window_conf_path(lookup), c.path);
+  }
+}
+
+class WindowConfFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "window_conf_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST_F(WindowConfFile, IsSavedInANewFolderAndReadBack) {
+  const std::string path = (root_ / "config" / "vortelix" / "window.conf").string();
+  ASSERT_TRUE(save_window_conf(path, {{5, 6, 700, 500}, true}));
+  const auto p = load_window_conf(path);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(same(p->area, {5, 6, 700, 500}));
+  EXPECT_TRUE(p->fullscreen);
+  ASSERT_TRUE(save_window_conf(path, {{7, 8, 640, 400}, false}));
+  EXPECT_TRUE(same(load_window_conf(path)->area, {7, 8, 640, 400}));
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "config" / "vortelix")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(WindowConfFile, AMissingFileIsNoPlacement) { EXPECT_FALSE(load_window_conf((root_ / "none").string())); }
+
+TEST_F(WindowConfFile, AFolderThatCannotBeMadeFailsTheSave) {
+  std::ofstream(root_ / "plain") << "a file where the folder would be";
+  EXPECT_FALSE(save_window_conf((root_ / "plain" / "vortelix" / "window.conf").string(), {{0, 0, 320, 200}, false}));
+}
+
+}  // namespace
+}  // namespace host
