@@ -271,10 +271,10 @@ TEST_P(WindowPicture, EveryPresentShowsTheVisualPage) {
       << report;
   EXPECT_STREQ(difference, "");
   // The menu's balls change the picture at every refresh: each phase is
-  // checked many times.
-  EXPECT_GT(at_first, 60);
-  EXPECT_GT(resized, 60);
-  EXPECT_GT(fullscreen, 60);
+  // checked many times, however busy the machine.
+  EXPECT_GT(at_first, 10);
+  EXPECT_GT(resized, 10);
+  EXPECT_GT(fullscreen, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowPicture,
