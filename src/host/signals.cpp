@@ -46,8 +46,20 @@ void disarm_deadline() { alarm(0); }
 }  // namespace
 
 void install_quit_signals() {
+  // A record written into a pipe whose reader has gone, as `| head` leaves
+  // it, fails with EPIPE and is reported as any failed write is, rather
+  // than the program ending at once with its files unfinished.
+  signal(SIGPIPE, SIG_IGN);
   handle(SIGALRM, on_deadline);
-  for (int number : kQuitSignals) handle(number, on_quit);
+  for (int number : kQuitSignals) {
+    // One ignored when the program started stays ignored: nohup ignores
+    // SIGHUP so that the program outlives its terminal, and a shell starts a
+    // background job with SIGINT ignored so that ctrl-C reaches only the job
+    // in front.
+    struct sigaction inherited {};
+    if (sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    handle(number, on_quit);
+  }
   // Registered first, so it runs after every exit routine of the program.
   std::atexit(disarm_deadline);
 }

@@ -1,14 +1,18 @@
 // The signals that ask the program to end: SIGINT, SIGTERM and SIGHUP (the
 // terminal went away). Each asks the game to end through its normal exit
-// path, with status 0.
+// path, with status 0. One that was ignored when the program started (by
+// nohup, or by a shell for its background jobs) stays ignored.
 //
 // The handlers do not restart interrupted calls, so a call waiting on a pipe
 // or a device returns EINTR and fails as it would for any other reason.
 // Should the program still be running a second after the first request, it
 // waits on something no signal interrupts, and it ends at once: the trace
-// and the frames log are whole line by line, the table is only ever
-// replaced by a rename, and the open WAV file gets the sizes of what it
-// holds.
+// and the frames log are whole line by line, the table is replaced by a
+// rename or, where it is written in place, has its ten lines written before
+// the old file's tail is cut off, and the open WAV file gets the sizes of
+// what it holds.
+//
+// SIGPIPE is ignored: a record whose reader has gone fails as a write.
 #pragma once
 
 #include <signal.h>

@@ -1,7 +1,9 @@
 #include "scores/table_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -29,6 +31,9 @@ constexpr int kReopenTries = 20;
 // Names of new files already taken, by another copy or planted, are passed
 // over.
 constexpr int kNameTries = 100;
+// A save takes milliseconds; a new file this old was left by a copy that
+// was killed while it saved.
+constexpr time_t kLeftoverSeconds = 60;
 
 std::string folder_of(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -38,12 +43,16 @@ std::string folder_of(const std::string& path) {
 }
 
 // The path the file is reached by once every link on the way is followed;
-// it need not exist yet.
+// it need not exist yet. Only the player's own links and root's are
+// followed: one another user planted in a folder others may write would
+// make the save a write over whatever file of the player's it names. Such a
+// link is where the path stops, and a link is never written.
 std::string followed(const std::string& path) {
   std::string at = path;
   for (int hops = 0; hops < kMaxLinks; ++hops) {
     struct stat st;
     if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return at;
     std::array<char, PATH_MAX> to;
     const ssize_t n = readlink(at.c_str(), to.data(), to.size());
     if (n <= 0 || static_cast<size_t>(n) == to.size()) return at;
@@ -81,14 +90,67 @@ bool write_all(int fd, const std::string& bytes, off_t at) {
 }
 
 // Where the file system has no locks, the save goes ahead as it would alone.
-void wait_for_lock(int fd) {
+// Answers whether the lock is held.
+bool wait_for_lock(int fd) {
   const timespec pause = {0, kLockPauseNs};
   for (int tries = 0; tries < kLockTries; ++tries) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return;
+    if (errno != EWOULDBLOCK) return false;
     nanosleep(&pause, nullptr);
   }
+  return false;
+}
+
+std::string base_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string new_file_name(const std::string& target, pid_t pid, int n) {
+  return target + "." + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+}
+
+bool all_digits(const std::string& s) {
+  return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process whose id a new file's name holds, or 0 when `name` is not the
+// name of one of the table's new files.
+pid_t writer_of(const std::string& name, const std::string& table) {
+  const std::string tail = ".tmp";
+  if (name.size() <= table.size() + 1 + tail.size() || name.compare(0, table.size() + 1, table + ".") != 0 ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
+    return 0;
+  }
+  const std::string middle = name.substr(table.size() + 1, name.size() - table.size() - 1 - tail.size());
+  const size_t dash = middle.find('-');
+  if (dash == std::string::npos || !all_digits(middle.substr(0, dash)) || !all_digits(middle.substr(dash + 1))) {
+    return 0;
+  }
+  return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+}
+
+// A copy killed while it saved leaves its new file behind, and every such
+// kill would add one. The caller holds the table's lock, so no other copy
+// is writing one now; still only our own regular files are removed, of
+// copies that are gone, long after they were written.
+void remove_leftovers(const std::string& target) {
+  DIR* folder = opendir(folder_of(target).c_str());
+  if (folder == nullptr) return;
+  const std::string table = base_of(target);
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(folder)) {
+    const pid_t writer = writer_of(entry->d_name, table);
+    if (writer <= 0 || writer == getpid()) continue;
+    struct stat st;
+    if (fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != geteuid() || now - st.st_mtime < kLeftoverSeconds) {
+      continue;
+    }
+    if (kill(writer, 0) != 0 && errno == ESRCH) unlinkat(dirfd(folder), entry->d_name, 0);
+  }
+  closedir(folder);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -124,13 +186,14 @@ Writer::Writer(const char* path) : target_(followed(path)) {
     }
     struct stat opened;
     if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode)) break;
-    wait_for_lock(fd_);
+    locked_ = wait_for_lock(fd_);
     struct stat now;
     if (stat(target_.c_str(), &now) == 0 && same_file(now, opened)) {
       state_ = State::ready;
       mode_ = opened.st_mode & 0777;
       owner_ = opened.st_uid;
       group_ = opened.st_gid;
+      links_ = opened.st_nlink;
       return;
     }
     close(fd_);
@@ -153,9 +216,12 @@ Found Writer::contents(std::string* bytes) const {
 bool Writer::replace(const std::string& bytes) {
   if (state_ == State::refused) return false;
   if (state_ == State::missing) return write_new_file(bytes) == Outcome::written;
+  if (locked_) remove_leftovers(target_);
   // A file of another user's, such as a table shared by a group, is never
-  // replaced by one of ours: it keeps its owner.
-  if (owner_ != geteuid()) return replace_in_place(bytes);
+  // replaced by one of ours: it keeps its owner. Nor is a file with more
+  // than one name: the new file would take the place of this name only, and
+  // the others would keep the old table.
+  if (owner_ != geteuid() || links_ > 1) return replace_in_place(bytes);
   const Outcome outcome = write_new_file(bytes);
   return outcome == Outcome::written || (outcome == Outcome::inPlace && replace_in_place(bytes));
 }
@@ -168,7 +234,7 @@ Writer::Outcome Writer::write_new_file(const std::string& bytes) {
   std::string temp;
   int fd = -1;
   for (int n = 0; n < kNameTries && fd < 0; ++n) {
-    temp = target_ + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp";
+    temp = new_file_name(target_, getpid(), n);
     // A new table gets the mode a new file gets; a replacement the old one's,
     // whatever the umask.
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);

@@ -1,7 +1,8 @@
 // The file that holds the high-score table, read and written so that no
-// setup of the file or its folder loses what it holds: a link is followed to
-// the file it names, a file that cannot be written is left alone, and two
-// copies of the game saving at once take turns.
+// setup of the file or its folder loses what it holds: a link of the
+// player's or root's is followed to the file it names, a file that cannot be
+// written is left alone, and two copies of the game saving at once take
+// turns.
 #pragma once
 
 #include <cstddef>
@@ -52,10 +53,12 @@ class Writer {
   std::string target_;  // the file itself, links followed
   State state_ = State::refused;
   int fd_ = -1;
+  bool locked_ = false;
   // Of the file as it was opened, for the one that replaces it.
   mode_t mode_ = 0;
   uid_t owner_ = 0;
   gid_t group_ = 0;
+  nlink_t links_ = 1;
 };
 
 }  // namespace table_file

@@ -94,10 +94,12 @@ inline std::string lone_copy_of_game(const TempDir& dir) {
 // Runs the game (the built one, or `program`) in `dir` with the environment
 // less any VORTELIX_ setting of our own and XDG_CONFIG_HOME (dir/config
 // instead), plus `env` ("NAME=value");
-// `started`, when given, is called with the running game's process id. A run
-// that has not ended after a minute is killed.
+// `started`, when given, is called with the running game's process id. The
+// quit signals start at their defaults but for those in `ignored`, which the
+// caller ignores. A run that has not ended after a minute is killed.
 inline Result run(const TempDir& dir, const std::vector<std::string>& env, const std::vector<std::string>& args = {},
-                  const std::function<void(pid_t)>& started = nullptr, std::string program = "") {
+                  const std::function<void(pid_t)>& started = nullptr, std::string program = "",
+                  const std::vector<int>& ignored = {}) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, "VORTELIX_", 9) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) {
@@ -129,10 +131,25 @@ inline Result run(const TempDir& dir, const std::vector<std::string>& env, const
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  // The program keeps a quit signal ignored if it starts so; whether the
+  // test runner was started with one ignored (in the background, under
+  // nohup) must not matter, so only those in `ignored`, which the caller
+  // ignores itself, stay so.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    if (std::find(ignored.begin(), ignored.end(), number) == ignored.end()) sigaddset(&defaults, number);
+  }
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   Result result;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return result;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return result;
   if (started) started(pid);
 
   int status = 0;

@@ -2,7 +2,12 @@
 // reported at the end, and the game goes on as if it had been.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e.h"
@@ -78,6 +83,33 @@ TEST(OutputFiles, AllOnAFullDeviceAreEachReported) {
             "vortelix: /dev/full: cannot write the frames log (No space left on device)\n"
             "vortelix: /dev/full: cannot write the WAV file (No space left on device)\n"
             "vortelix: /dev/full: cannot write the trace file (No space left on device)\n");
+}
+
+// A trace piped into a reader that stops reading, as `| head` does: the
+// writes fail there as on a full device, and the run ends as it would with
+// every file written, save for the status.
+TEST(OutputFiles, IntoAPipeWhoseReaderLeftIsReportedWithStatus3) {
+  TempDir piped;
+  e2e::copy_data(piped);
+  const std::string fifo = piped.file("trace.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The game's open waits for this reader, which leaves at once.
+  std::thread reader([&fifo] {
+    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  });
+  const e2e::Result r = run_with(piped, {"VORTELIX_TRACE=" + fifo, "VORTELIX_WAV=sound.wav"});
+  reader.join();
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "vortelix: " + fifo + ": cannot write the trace file (Broken pipe)\n");
+
+  TempDir whole;
+  e2e::copy_data(whole);
+  const e2e::Result w = run_with(whole, {"VORTELIX_TRACE=trace.txt", "VORTELIX_WAV=sound.wav"});
+  ASSERT_EQ(w.status, 0) << w.err;
+  for (const char* name : {"menu.png", "sound.wav", "scores.dat"}) {
+    EXPECT_TRUE(e2e::read_file(piped.file(name)) == e2e::read_file(whole.file(name))) << name;
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // path, wherever the game is waiting, and leaves every file whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -68,7 +71,10 @@ void expect_whole_table(const TempDir& dir) {
   const std::string table = e2e::read_file(dir.file("scores.dat"));
   EXPECT_EQ(table.substr(0, 15), "00000VORTELIX\r\n");
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10);
-  EXPECT_FALSE(e2e::exists(dir.file("scores.dat.tmp")));
+  // No new file of the table's is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().filename().string().rfind("scores.dat.", 0), 0u) << entry.path();
+  }
 }
 
 struct Moment {
@@ -165,6 +171,45 @@ TEST(SignalWhileAReadBlocks, EndsTheProgramAtOnce) {
     EXPECT_EQ(r.status, 10) << r.err;
     EXPECT_EQ(r.out, "Can't open brick4.dat file.\n\n");
     expect_whole_table(dir);
+  }
+}
+
+// A signal ignored when the program starts, as nohup leaves SIGHUP and a
+// shell leaves SIGINT for a job it starts in the background, stays ignored:
+// the signal comes while the game waits on a data file, and once the file
+// is written the game goes on and ends by its script.
+TEST(SignalIgnoredAtTheStart, StaysIgnored) {
+  for (int number : {SIGHUP, SIGINT}) {
+    TempDir dir;
+    e2e::copy_data(dir, {"brick4.dat"});
+    ASSERT_EQ(mkfifo(dir.file("brick4.dat").c_str(), 0600), 0);
+    e2e::write_file(dir.file("script.txt"), "100 shot menu.png\n101 quit\n");
+    const std::string sounds = e2e::read_file(std::string(VORTELIX_BINARY_DIR) + "/brick4.dat");
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(number, &ignore, &before);
+    bool blocked = false;
+    bool fed = false;
+    const e2e::Result r = e2e::run(
+        dir,
+        {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt"),
+         "VORTELIX_TRACE=" + dir.file("trace.txt")},
+        {}, [&](pid_t pid) {
+          sigaction(number, &before, nullptr);
+          blocked = wait_for([&] { return trace_has(dir.file("trace.txt"), "# mode 19") && sleeping(pid); });
+          kill(pid, number);
+          // Without a reader left, the open fails instead of waiting.
+          const int fd = open(dir.file("brick4.dat").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+          if (fd < 0) return;
+          fed = write(fd, sounds.data(), sounds.size()) == static_cast<ssize_t>(sounds.size());
+          close(fd);
+        },
+        "", {number});
+    ASSERT_TRUE(blocked) << number;
+    EXPECT_TRUE(fed) << number;
+    EXPECT_EQ(r.status, 0) << number << ": " << r.out << r.err;
+    EXPECT_TRUE(e2e::exists(dir.file("menu.png"))) << number;
   }
 }
 

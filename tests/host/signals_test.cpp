@@ -34,6 +34,7 @@ bool sleeping(pid_t tid) {
 // A read from a pipe nobody writes, with SIGTERM sent to this thread once it
 // waits there; exits with 7 when the read failed with EINTR.
 void read_until_signalled() {
+  signal(SIGTERM, SIG_DFL);
   host::install_quit_signals();
   int ends[2];
   if (pipe(ends) != 0) std::exit(2);
@@ -57,6 +58,8 @@ TEST(QuitSignals, ABlockedReadReturnsWithEintr) {
 // The program asked to end carries on as if it never heard: a second later
 // it is ended all the same, its WAV file with the sizes of what it holds.
 void ignore_the_request(int number, const std::string& wav) {
+  // Whatever the test runner was started with: one ignored would stay so.
+  signal(number, SIG_DFL);
   host::install_quit_signals();
   static kit::WavWriter recording;
   if (!recording.open(wav.c_str())) std::exit(2);

@@ -111,6 +111,12 @@ class Scratch {
     symlink(to.c_str(), path(rel).c_str());
     if (player_.separate) lchown(path(rel).c_str(), player_.uid, player_.gid);
   }
+  // A link made by a user who is neither the player nor root.
+  void strangers_link(const std::string& rel, const std::string& to) {
+    symlink(to.c_str(), path(rel).c_str());
+    lchown(path(rel).c_str(), player_.uid + 1, player_.gid);
+  }
+  void hard_link(const std::string& rel, const std::string& to) { ::link(path(to).c_str(), path(rel).c_str()); }
   void fifo(const std::string& rel) {
     mkfifo(path(rel).c_str(), 0600);
     finish(rel, 0644, true);
@@ -122,6 +128,10 @@ class Scratch {
     chmod(path(rel).c_str(), 0664);
   }
   void mode(const std::string& rel, mode_t mode) { chmod(path(rel).c_str(), mode); }
+  void age(const std::string& rel, int seconds) {
+    const timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    utimensat(AT_FDCWD, path(rel).c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
 
   // Every entry but the two folders themselves, one a line, in name order;
   // the process id `pid` in a name reads PID.
@@ -355,6 +365,21 @@ const Case kCases[] = {
        s.link("play/scores.dat", "../other/scores.dat");
      },
      1, 1, "old+Winner", "other/scores.dat 644 player old+Winner\nplay/scores.dat -> ../other/scores.dat\n"},
+    {"HardLinkIntoAnotherFolderKeepsBothNamesOnOneTable",
+     [](Scratch& s) {
+       s.file("other/scores.dat", kOld, 0644);
+       s.hard_link("play/scores.dat", "other/scores.dat");
+     },
+     1, 1, "old+Winner", "other/scores.dat 644 player old+Winner\nplay/scores.dat 644 player old+Winner\n"},
+    // Planted in a folder others may write, such a link would turn the
+    // player's save into a write over any file of the player's.
+    {"AnotherUsersLinkIsReadButNeverWrittenThrough",
+     [](Scratch& s) {
+       s.file("other/scores.dat", kOld, 0644);
+       s.strangers_link("play/scores.dat", "../other/scores.dat");
+     },
+     1, 0, "old+Winner", "other/scores.dat 644 player old\nplay/scores.dat -> ../other/scores.dat\n",
+     {{500, "Winner"}}, true},
     {"DanglingSymlinkMakesItsTarget", [](Scratch& s) { s.link("play/scores.dat", "../other/new.dat"); }, 0, 1,
      "defaults+Winner", "other/new.dat 644 player defaults+Winner\nplay/scores.dat -> ../other/new.dat\n"},
     {"AFolderInItsPlace", [](Scratch& s) { s.dir("play/scores.dat", 0755); }, 0, 0, "defaults+Winner",
@@ -388,6 +413,21 @@ const Case kCases[] = {
          symlink("../other/victim", name.c_str());
        }
      }},
+    // New files of copies killed while they saved. Only a file of a copy that
+    // is gone, written long ago, is left over; process 999999999 never runs.
+    {"NewFilesLeftByKilledCopiesAreRemoved",
+     [](Scratch& s) {
+       s.file("play/scores.dat", kOld, 0644);
+       for (const char* left : {"play/scores.dat.999999999-0.tmp", "play/scores.dat.999999999-1.tmp",
+                                "play/scores.dat.1-0.tmp", "play/scores.dat.999999999-x.tmp"}) {
+         s.file(left, kOld, 0644);
+         s.age(left, 3600);
+       }
+       s.file("play/scores.dat.999999999-2.tmp", kOld, 0644);
+     },
+     1, 1, "old+Winner",
+     "play/scores.dat 644 player old+Winner\nplay/scores.dat.1-0.tmp 644 player old\n"
+     "play/scores.dat.999999999-2.tmp 644 player old\nplay/scores.dat.999999999-x.tmp 644 player old\n"},
     {"TwoCopiesSavingAtOnceKeepBothScores", [](Scratch& s) { s.file("play/scores.dat", kOld, 0644); }, 1, 1,
      "old+Ann+Bea", "play/scores.dat 644 player old+Ann+Bea\n", {{500, "Ann"}, {450, "Bea"}}},
 };
