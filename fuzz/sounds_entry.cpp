@@ -7,6 +7,7 @@
 #include "game/sounds.h"
 #include "kit/host.h"
 #include "kit/speaker.h"
+#include "kit/synth.h"
 
 namespace fuzz {
 namespace {
@@ -61,7 +62,9 @@ void sounds(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) effects[i]->Play(repetitions[i]);
   std::array<int16_t, 2048> samples;
   kit::SpeakerStream stream;
-  stream.render(samples.data(), static_cast<int>(samples.size()), kit::SpeakerStream::kLatencyNs);
+  // Asked at the moment that makes the block begin at time 0.
+  const int frames = static_cast<int>(samples.size());
+  stream.render(samples.data(), frames, kit::sample_time_ns(0, frames) + kit::SpeakerStream::kMarginNs);
   kit::reset();
 }
 

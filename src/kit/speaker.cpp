@@ -117,11 +117,13 @@ void stop(int64_t now) {
 
 int32_t divisor(int frequency) { return static_cast<int32_t>(kPitHz / frequency); }
 
-bool silent_between(int64_t first, int64_t end) {
+// Whether the speaker is silent from from_ns to to_ns, and near enough
+// around for no sample there to hear it.
+bool silent_between(int64_t from_ns, int64_t to_ns) {
+  const int64_t reach = sample_time_ns(0, kEdgeReach + 1);
   Tone tone;
   std::lock_guard<std::mutex> lock(timeline_mutex);
-  return timeline.tones(sample_time_ns(0, first - kEdgeReach - 1), sample_time_ns(0, end + kEdgeReach + 1), &tone,
-                        1) == 0;
+  return timeline.tones(from_ns - reach, to_ns + reach, &tone, 1) == 0;
 }
 
 }  // namespace
@@ -145,20 +147,20 @@ bool finish_wav(std::string* error) {
   return false;
 }
 
-SpeakerStream::SpeakerStream(int volume_percent) : volume_percent_(std::clamp(volume_percent, 0, 100)) {}
+SpeakerStream::SpeakerStream(int volume_percent, int64_t margin_ns)
+    : volume_percent_(std::clamp(volume_percent, 0, 100)), clock_(margin_ns) {}
 
 void SpeakerStream::render(int16_t* out, int frames, int64_t now_ns) {
   if (frames <= 0) return;
-  const int64_t target = sample_at_or_after(0, now_ns - kLatencyNs);
-  const int64_t drift = next_sample_ > target ? next_sample_ - target : target - next_sample_;
-  const int64_t latency_samples = kLatencyNs * kSampleRate / 1'000'000'000;
-  if (!started_ || drift > latency_samples ||
-      (drift != 0 && silent_between(std::min(next_sample_, target), std::max(next_sample_, target) + frames))) {
-    next_sample_ = target;
+  const int64_t error = clock_.observe(now_ns, frames);
+  bool silent = false;
+  if (error != 0 && error >= -StreamClock::kResyncNs && error <= StreamClock::kResyncNs) {
+    const int64_t from = clock_.next_ns();
+    silent = silent_between(std::min(from, from + error), std::max(from, from + error) + sample_time_ns(0, frames));
   }
-  started_ = true;
-  render_samples(0, next_sample_, out, frames);
-  next_sample_ += frames;
+  clock_.shift(StreamClock::correction(error, frames, silent));
+  render_samples(clock_.origin_ns(), clock_.samples(), out, frames);
+  clock_.advance(frames);
   if (volume_percent_ == 100) return;
   for (int i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(int32_t(out[i]) * volume_percent_ / 100);
 }

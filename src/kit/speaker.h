@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/stream_clock.h"
+
 // Plays (frequency in Hz, duration in sound clock units) pairs, ended by a
 // frequency below 18, `repetitions` times (negative: without end). Does
 // nothing when repetitions is 0 or an effect is already sounding.
@@ -30,37 +32,39 @@ bool finish_wav(std::string* error = nullptr);
 // The speaker's sound for a realtime audio device: 16-bit mono samples at
 // 48 kHz, pulled by the device's callback on its own thread.
 //
-// A stream plays the speaker's timeline kLatencyNs behind the emulated time
-// it is given, so that what the program has just started is already known
-// when it is heard. It keeps its samples continuous from call to call and
-// moves its position to that time only while the speaker is silent or when
-// it has drifted further than kLatencyNs; it is silent wherever the speaker
-// is. Rendering never allocates and holds the speaker's lock only for a few
-// microseconds at a time.
+// Each block ends a margin before the emulated time at which the device
+// asked for it, so that what the program has just started is already known
+// when it is rendered, and a sound leaves the program at most the margin and
+// one block after it began. The stream keeps its samples continuous from
+// call to call and follows the device's own clock (see StreamClock): it
+// moves on the timeline only while the speaker is silent, or slowly while
+// it sounds. It is silent wherever the speaker is. Rendering never allocates
+// and holds the speaker's lock only for a few microseconds at a time.
 //
-// The device's buffer should be shorter than the latency (1024 frames or
-// less), or the start of a sound may fall into a buffer filled before the
-// sound was known. Use one stream per device, from one thread. Stop calling
-// render before the program's static objects are destroyed (close the
-// device before leaving main).
+// Use one stream per device, from one thread. Stop calling render before
+// the program's static objects are destroyed (close the device before
+// leaving main).
 class SpeakerStream {
  public:
   static constexpr int kSampleRate = 48000;
-  static constexpr int64_t kLatencyNs = 50'000'000;
+  // Room for the program's thread to note what it starts at a moment, and
+  // for a callback to come early.
+  static constexpr int64_t kMarginNs = 2'000'000;
 
   // A gain on the finished, band-limited samples, in percent of the full
   // level (0 to 100), so that a quieter speaker keeps its character.
-  explicit SpeakerStream(int volume_percent = 100);
+  explicit SpeakerStream(int volume_percent = 100, int64_t margin_ns = kMarginNs);
 
   // Fills out[0..frames). now_ns is the emulated time of this call; a
   // realtime host, whose emulated time follows its real clock, passes its
   // real clock (Host::real_ns, read on the audio thread).
   void render(int16_t* out, int frames, int64_t now_ns);
+  // Where the stream stands: the emulated time of its next sample.
+  int64_t next_ns() const { return clock_.next_ns(); }
 
  private:
   int volume_percent_;
-  int64_t next_sample_ = 0;
-  bool started_ = false;
+  StreamClock clock_;
 };
 
 }  // namespace kit

@@ -232,13 +232,15 @@ TEST_F(Speaker, RecordingIsWrittenWhenTheProgramExits) {
 
 // --- The stream for a realtime audio device ---------------------------------
 
-std::vector<int16_t> synthesized(const std::vector<Tone>& tones, int64_t first, int count) {
+std::vector<int16_t> synthesized(const std::vector<Tone>& tones, int64_t origin_ns, int count) {
   std::vector<int16_t> out(count);
-  synthesize(tones.data(), tones.size(), 0, first, out.data(), count);
+  synthesize(tones.data(), tones.size(), origin_ns, 0, out.data(), count);
   return out;
 }
 
-TEST_F(Speaker, StreamPlaysTheTimelineItsLatencyBehind) {
+// Blocks of 10 ms asked for every 10 ms: the first ends 2 ms before the
+// second at which it is asked, and so does every one after it.
+TEST_F(Speaker, StreamPlaysTheTimelineItsMarginAndABlockBehind) {
   wait_until_ns(kSecond);
   const int16_t pairs[] = {440, 10, 0};
   fg_sounds(pairs, 1);
@@ -249,27 +251,50 @@ TEST_F(Speaker, StreamPlaysTheTimelineItsLatencyBehind) {
     stream.render(block.data(), static_cast<int>(block.size()), kSecond + k * 10'000'000);
     heard.insert(heard.end(), block.begin(), block.end());
   }
-  // The first call heard the moment 50 ms before a second: sample 45600.
-  EXPECT_EQ(heard, synthesized({{kSecond, kSecond + units(10), 2711}}, 45600, static_cast<int>(heard.size())));
-  expect_silent(heard, 0, 2400 - kEdgeReach);
-  EXPECT_TRUE(loud(heard[2401]));
+  EXPECT_EQ(heard, synthesized({{kSecond, kSecond + units(10), 2711}}, kSecond - 12'000'000,
+                               static_cast<int>(heard.size())));
+  // The sound's first edge is 12 ms into the stream: sample 576.
+  expect_silent(heard, 0, 576 - kEdgeReach);
+  EXPECT_TRUE(loud(heard[577]));
 }
 
-TEST_F(Speaker, StreamStaysContinuousThroughJitterWhileSounding) {
+TEST_F(Speaker, StreamStaysContinuousThroughLateCallsWhileSounding) {
   const int16_t pairs[] = {440, 1, 880, 1, 0};
   fg_sounds(pairs, -1);
   wait_until_ns(kSecond);
   SpeakerStream stream;
   std::vector<int16_t> heard;
   std::vector<int16_t> block(480);
-  const int64_t jitter_ms[] = {0, 3, -4, 2, 9, -1, 0, 5};
+  const int64_t late_ms[] = {0, 3, 4, 2, 9, 1, 0, 5};
   for (int k = 0; k < 8; ++k) {
-    stream.render(block.data(), static_cast<int>(block.size()), kSecond + (k * 10 + jitter_ms[k]) * 1'000'000);
+    stream.render(block.data(), static_cast<int>(block.size()), kSecond + (k * 10 + late_ms[k]) * 1'000'000);
     heard.insert(heard.end(), block.begin(), block.end());
   }
   std::vector<Tone> tones;
   for (int64_t u = 0; u < 100; ++u) tones.push_back({units(u), units(u + 1), u % 2 == 0 ? 2711 : 1355});
-  EXPECT_EQ(heard, synthesized(tones, 45600, static_cast<int>(heard.size())));
+  EXPECT_EQ(heard, synthesized(tones, kSecond - 12'000'000, static_cast<int>(heard.size())));
+}
+
+// Blocks of 10 ms every 10 ms, the second asked 3 ms early: while the tone
+// sounds the stream moves by a thousandth of a block, 10 us, towards where
+// that early call puts the device's clock; in the silence after the tone it
+// moves the rest at once.
+TEST_F(Speaker, StreamSlewsWhileSoundingAndJumpsInSilence) {
+  wait_until_ns(kSecond);
+  const int16_t pairs[] = {440, 4, 0};
+  fg_sounds(pairs, 1);
+  wait_until_ns(kSecond + 200'000'000);
+  SpeakerStream stream;
+  std::vector<int16_t> block(480);
+  for (int k = 0; k <= 10; ++k) {
+    stream.render(block.data(), 480, kSecond + 20'000'000 + k * 10'000'000 - (k == 1 ? 3'000'000 : 0));
+    if (k == 0) {
+      EXPECT_EQ(stream.next_ns(), kSecond + 18'000'000);
+    } else if (k == 1) {
+      EXPECT_EQ(stream.next_ns(), kSecond + 28'000'000 - 10'000);
+    }
+  }
+  EXPECT_EQ(stream.next_ns(), kSecond + 115'000'000);
 }
 
 TEST_F(Speaker, StreamFollowsAJumpOfTime) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <cstdio>
 
@@ -11,9 +12,17 @@ namespace host {
 
 namespace {
 
-// About 21 ms a callback: short beside the speaker stream's own delay, long
-// enough that a busy desktop does not starve the device.
-constexpr int kFramesPerCallback = 1024;
+// About 2.7 ms a callback: a sound leaves the program about this and the
+// stream's margin after it began, or as soon as the sound server next asks
+// for more.
+constexpr int kFramesPerCallback = 128;
+// SDL asks a PulseAudio server to queue no more than one callback's worth,
+// which runs dry whenever the callback comes a few milliseconds late. The
+// client library takes a deeper queue from its environment (a player's own
+// setting stays); this much has carried the sound through a full CPU load
+// and a window being resized and toggled to fullscreen, where 15 ms did
+// not always.
+constexpr char kPulseQueueMs[] = "20";
 
 // Where there is no sound card, ALSA reports every step of SDL's failed
 // open on standard error, eight lines for one fact. While the device is
@@ -53,6 +62,7 @@ std::nullptr_t no_sound_device() {
 std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock, int volume_percent) {
   std::unique_ptr<SdlAudio> audio(new SdlAudio(clock, volume_percent));
   QuietAlsa quiet;
+  setenv("PULSE_LATENCY_MSEC", kPulseQueueMs, 0);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_sound_device();
   audio->subsystem_ = true;
   SDL_AudioSpec want{};

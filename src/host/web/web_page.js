@@ -13,6 +13,9 @@ mergeInto(LibraryManager.library, {
     kWidth: 320,
     kHeight: 200,
     kSampleRate: 48000,
+    // The game gives the browser a turn at least every 15 ms, and the node
+    // is called only in a turn: 1024 frames (21 ms) is the shortest buffer
+    // that a busy game still fills in time.
     kFramesPerCallback: 1024,
     // The bar of the page's own texts and buttons: across the side of a
     // wide window, or under the picture, in CSS pixels.
@@ -269,6 +272,19 @@ mergeInto(LibraryManager.library, {
         return Array.from(WebPage.pageContext.getImageData(0, 0, WebPage.kWidth, WebPage.kHeight).data);
       },
       heldAt: function() { return WebPage.holding ? WebPage.heldAt : -1; },
+      // Seconds of sound between the game and the player, where the browser
+      // tells: its own processing (baseLatency) and output (outputLatency),
+      // and the page's node, which holds two of its buffers.
+      soundLatency: function() {
+        var sound = WebPage.sound;
+        if (!sound) return null;
+        return {
+          state: sound.state,
+          base: sound.baseLatency === undefined ? null : sound.baseLatency,
+          output: sound.outputLatency === undefined ? null : sound.outputLatency,
+          queue: 2 * WebPage.kFramesPerCallback / sound.sampleRate,
+        };
+      },
       resume: function() { WebPage.holding = false; },
       frames: function() { return WebPage.frames; },
       firstPictureMs: function() { return WebPage.firstPictureMs; },

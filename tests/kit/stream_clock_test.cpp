@@ -1,0 +1,136 @@
+#include "kit/stream_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+
+namespace kit {
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+constexpr int64_t kSecond = 1000 * kMs;
+
+struct CorrectionCase {
+  int64_t error_ns;
+  bool silent;
+  int64_t expected_ns;
+};
+
+// 480 frames are 10 ms, of which a thousandth is 10 us.
+TEST(StreamClock, CorrectsAllAtOnceInSilenceAndSlowlyWhileSounding) {
+  const CorrectionCase cases[] = {
+      {5 * kMs, true, 5 * kMs},       {-5 * kMs, true, -5 * kMs},    {5 * kMs, false, 10'000},
+      {-5 * kMs, false, -10'000},     {300'000, false, 0},           {-300'000, false, 0},
+      {40 * kMs, false, 10'000},      {150 * kMs, false, 150 * kMs}, {-150 * kMs, false, -150 * kMs},
+      {7'000, false, 0},
+      {7'000, true, 7'000},
+  };
+  for (const CorrectionCase& c : cases) {
+    EXPECT_EQ(StreamClock::correction(c.error_ns, 480, c.silent), c.expected_ns)
+        << c.error_ns << (c.silent ? " silent" : " sounding");
+  }
+}
+
+TEST(StreamClock, FirstBlockEndsTheMarginBeforeTheCall) {
+  StreamClock clock(2 * kMs);
+  const int64_t error = clock.observe(kSecond, 480);
+  EXPECT_EQ(error, kSecond - 10 * kMs - 2 * kMs);
+  clock.shift(error);
+  EXPECT_EQ(clock.next_ns(), 988 * kMs);
+}
+
+TEST(StreamClock, LateCallsMoveNothing) {
+  StreamClock clock(2 * kMs);
+  clock.shift(clock.observe(kSecond, 480));
+  clock.advance(480);
+  const int64_t late_ms[] = {0, 3, 1, 9, 2, 0, 5};
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(clock.observe(kSecond + (10 * (k + 1) + late_ms[k]) * kMs, 480), 0) << k;
+    clock.advance(480);
+  }
+}
+
+TEST(StreamClock, AnEarlyCallIsTakenAsTheDevicesTime) {
+  StreamClock clock(2 * kMs);
+  clock.shift(clock.observe(kSecond, 480));
+  clock.advance(480);
+  EXPECT_EQ(clock.observe(kSecond + 7 * kMs, 480), -3 * kMs);
+}
+
+// An hour of a device whose sample clock runs off the system clock, its
+// callbacks up to 2 ms late and now and then 8 ms: the samples it plays keep
+// their distance to the emulated moments they belong to. Sounds come for
+// 2.5 s of every 10 s, with one a whole minute long.
+struct Drift {
+  int64_t ppm;
+};
+
+class StreamClockDrift : public ::testing::TestWithParam<Drift> {};
+
+bool sounding_at(int64_t t_ns) {
+  if (t_ns >= 1800 * kSecond && t_ns < 1860 * kSecond) return true;
+  return t_ns % (10 * kSecond) < 2500 * kMs;
+}
+
+// Whether [from, to) meets a sound; sounds are far longer than a block, so
+// looking at the ends and every millisecond between does.
+bool silent_between(int64_t from, int64_t to) {
+  for (int64_t t = from; t < to; t += kMs) {
+    if (sounding_at(t)) return false;
+  }
+  return !sounding_at(to);
+}
+
+TEST_P(StreamClockDrift, OffsetStaysBoundedForAnHour) {
+  constexpr int kFrames = 256;
+  constexpr int64_t kMargin = 2 * kMs;
+  const double device_rate = 48000.0 * (1.0 + GetParam().ppm * 1e-6);
+  std::mt19937 random(20);
+  std::uniform_int_distribution<int64_t> late(0, 2 * kMs);
+  std::uniform_int_distribution<int> spike(0, 99);
+  StreamClock clock(kMargin);
+  int64_t least = INT64_MAX, greatest = INT64_MIN, most_slewed = 0;
+  const int64_t device_start = 3 * kSecond;
+  for (int64_t block = 0;; ++block) {
+    // When the device wants this block, by its own clock, and when the
+    // callback comes.
+    const int64_t due = device_start + static_cast<int64_t>(block * kFrames / device_rate * 1e9);
+    if (due > device_start + 3600 * kSecond) break;
+    const int64_t now = due + late(random) + (spike(random) == 0 ? 8 * kMs : 0);
+    const int64_t error = clock.observe(now, kFrames);
+    const int64_t from = clock.next_ns();
+    const bool silent = silent_between(std::min(from, from + error), std::max(from, from + error) + 5334 * 1000);
+    const int64_t correction = StreamClock::correction(error, kFrames, silent);
+    clock.shift(correction);
+    if (due < device_start + kSecond) {
+      clock.advance(kFrames);
+      continue;
+    }
+    if (!silent) most_slewed = std::max(most_slewed, correction < 0 ? -correction : correction);
+    // Nothing is rendered that the program may not have started yet: a
+    // block ends at least a millisecond before the call.
+    ASSERT_LE(clock.next_ns() + 5333 * 1000, now - kMs) << block;
+    const int64_t offset = due - clock.next_ns();
+    least = std::min(least, offset);
+    greatest = std::max(greatest, offset);
+    clock.advance(kFrames);
+  }
+  // Margin and block: 7.33 ms from the moment to the device, give or take
+  // what is left alone while a sound plays (0.5 ms, a little more when an
+  // early call comes) and how long the device's drift takes to show in its
+  // earliest call (0.1 ms). Left to run with the device, 300 ppm would be a
+  // whole second after the hour.
+  EXPECT_GE(least, 6500 * 1000);
+  EXPECT_LE(greatest, 8000 * 1000);
+  EXPECT_LE(most_slewed, 5'334);
+}
+
+INSTANTIATE_TEST_SUITE_P(FastAndSlow, StreamClockDrift, ::testing::Values(Drift{300}, Drift{-300}, Drift{0}),
+                         [](const ::testing::TestParamInfo<Drift>& info) {
+                           return info.param.ppm > 0 ? "fast" : info.param.ppm < 0 ? "slow" : "exact";
+                         });
+
+}  // namespace
+}  // namespace kit
