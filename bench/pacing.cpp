@@ -9,8 +9,11 @@
 //
 // Prints the periods between the refresh starts (count, mean, standard
 // deviation, least, greatest, in milliseconds), how late the starts were
-// noted after their emulated time, and how long the host took to show a
-// refresh (median, 99th percentile, greatest).
+// noted after their emulated time, how long the host took to show a
+// refresh (median, 99th percentile, greatest), and the time from a copy to
+// the visual page to the present that showed it: the copy is seen at the
+// first wait or poll after the visual picture changed, the present at the
+// time the host gives for it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +30,7 @@
 #include "host/settings.h"
 #include "kit/clock.h"
 #include "kit/host.h"
+#include "kit/video.h"
 
 namespace {
 
@@ -43,6 +47,46 @@ struct Stamp {
   int64_t refresh = 0;
   int64_t begun_ns = 0;
   int64_t shown_ns = 0;
+};
+
+// Stands between the kit and the window host to see each copy to the visual
+// page and the present that shows it.
+class CopyWatch : public kit::Host {
+ public:
+  explicit CopyWatch(host::SdlHost* window) : window_(window) {}
+  bool realtime() const override { return true; }
+  int64_t real_ns() override { return window_->real_ns(); }
+  void sleep_until_ns(int64_t t_ns) override {
+    look();
+    window_->sleep_until_ns(t_ns);
+    look();
+  }
+  void pump() override {
+    look();
+    window_->pump();
+    look();
+  }
+  // Called after the host's own refresh listener too.
+  void look() {
+    const int64_t now = window_->real_ns();
+    if (window_->presents() != presents_) {
+      presents_ = window_->presents();
+      if (copied_ns_ >= 0) delays_.push_back((window_->presented_ns() - copied_ns_) / kNsPerMs);
+      copied_ns_ = -1;
+    }
+    if (kit::visual_generation() != generation_) {
+      generation_ = kit::visual_generation();
+      if (copied_ns_ < 0) copied_ns_ = now;
+    }
+  }
+  std::vector<double>& delays() { return delays_; }
+
+ private:
+  host::SdlHost* window_;
+  int64_t presents_ = 0;
+  uint64_t generation_ = 0;
+  int64_t copied_ns_ = -1;
+  std::vector<double> delays_;
 };
 
 struct Spread {
@@ -105,8 +149,11 @@ int main(int argc, char** argv) {
     stamps.push_back({refresh, host->real_ns(), 0});
   });
   window->start();
-  auto timing = kit::add_refresh_listener([&stamps, host, last](int64_t refresh) {
+  CopyWatch watch(host);
+  kit::install_host(&watch);
+  auto timing = kit::add_refresh_listener([&stamps, &watch, host, last](int64_t refresh) {
     stamps.back().shown_ns = host->real_ns();
+    watch.look();
     if (refresh >= last) kit::request_quit();
   });
   try {
@@ -131,6 +178,10 @@ int main(int argc, char** argv) {
               s.greatest);
   print_tail("late", lateness);
   print_tail("show", showing);
+  // The first second's copies are left out as well.
+  std::vector<double>& delays = watch.delays();
+  delays.erase(delays.begin(), delays.begin() + std::min<size_t>(delays.size(), size_t(kit::refresh_hz())));
+  if (!delays.empty()) print_tail("copy", delays);
   std::printf(" (ideal %.4f ms)\n", 1000.0 / kit::refresh_hz());
   close_window();
   return 0;

@@ -91,6 +91,9 @@ bool Session::start(const Settings& settings, std::string* error) {
   kit::set_clock_start(*setup.clock);
   args_ = *setup.args;
   script_ = settings.script;
+  // What is recorded or played must happen at the same waits in a window as
+  // headless.
+  if (recorder_ || playback) kit::keep_timeline_exact();
   if (recorder_) recorder_->start();
   kit::set_mouse_available(settings.mouse);
 

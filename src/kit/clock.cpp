@@ -18,12 +18,19 @@ constexpr int64_t kTickNsTimesPit = 65536 * kNsPerSecond;
 // A poll that finds nothing lets this much time pass, so that an idle loop
 // moves forward without skipping a refresh.
 constexpr int64_t kPollStepNs = 500'000;
+// Where emulated time follows the real clock, a poll that finds nothing lets
+// real time alone pass, as a poll of the machine emulated takes microseconds:
+// code after it may be on its way to the next retrace. Only a program that
+// keeps polling with no wait between, this many times in a row, is waiting
+// for input, and blocks until the next refresh or a host event.
+constexpr int kPollsBeforeBlocking = 4;
 // The vertical retrace occupies the first tenth of every refresh (1.43 ms at
 // the VGA rate), about as long as the blanking of a real 70 Hz display.
 constexpr int kRetraceTenths = 1;
 constexpr uint8_t kRetraceBit = 0x08;
 constexpr uint16_t kCrtStatusPort = 0x3DA;
-// Beyond this the realtime clock's origin moves up: see emulated_ns_at_real.
+// Beyond this an exact timeline's realtime clock moves up: see
+// emulated_ns_at_real.
 constexpr int64_t kMostBehindNs = 100'000'000;
 
 static_assert(std::atomic<bool>::is_always_lock_free,
@@ -40,8 +47,6 @@ struct Timeline {
   // next; the following read first lets time run to it.
   int64_t port_edge_ns = 0;
   long clock_start = 0;
-  uint64_t waits = 0;
-  std::function<void(const Moment&)> wait_hook;
   // Listeners run with time standing still: waits and polls they make return
   // at once.
   bool announcing = false;
@@ -54,11 +59,16 @@ struct Timeline {
     bool removed = false;
   };
   std::deque<Entry> listeners;
+  // Polls that found nothing since the last wait.
+  int idle_polls = 0;
+  uint64_t waits = 0;
+  std::function<void(const Moment&)> wait_hook;
+  bool exact = false;
 };
 
 Timeline timeline;
-// How far the realtime host's clock is ahead of emulated time for good: the
-// stretches left out. Read by sound devices on their own threads.
+// How far the realtime host's clock is ahead of an exact timeline for good:
+// the stretches left out. Read by sound devices on their own threads.
 std::atomic<int64_t> real_lead_ns{0};
 // Not part of the timeline: ids stay unique across resets, so that a handle
 // from before a reset never removes a newer listener.
@@ -118,8 +128,11 @@ void advance_to(int64_t t_ns) {
   timeline.t = std::max(timeline.t, t_ns);
 }
 
-// Begins refresh 0 at the first look at the clock.
-void catch_up() { advance_to(timeline.t); }
+// Follows the real clock, unless the timeline is exact; begins refresh 0 at
+// the first look at the clock.
+void catch_up() {
+  advance_to(realtime_host() && !timeline.exact ? std::max(timeline.t, host()->real_ns()) : timeline.t);
+}
 
 // A program that fell far behind the real clock goes on from where it
 // stands, at real speed, instead of racing through what it missed.
@@ -141,20 +154,21 @@ int64_t now_ns() {
 
 void wait_until_ns(int64_t t_ns) {
   if (timeline.announcing) return;
+  timeline.idle_polls = 0;
   ++timeline.waits;
   if (timeline.wait_hook) timeline.wait_hook(moment());
   if (Host* h = host()) h->pump();
   throw_if_quit();
   catch_up();
   if (realtime_host()) {
-    leave_out_stall();
+    if (timeline.exact) leave_out_stall();
     // Sleeping refresh by refresh lets every listener run at its own moment.
-    // A quit request that comes while sleeping ends the wait where it
-    // stands, as it would have at the next wait.
+    // On an exact timeline a quit request that comes while sleeping ends the
+    // wait where it stands, as it would have at the next wait.
     while (timeline.t < t_ns && !quit_requested()) {
       const int64_t step_end = std::min(t_ns, refresh_start_ns(timeline.next_refresh));
       host()->sleep_until_ns(step_end + real_lead_ns.load());
-      if (quit_requested()) break;
+      if (timeline.exact && quit_requested()) break;
       advance_to(step_end);
     }
   } else {
@@ -167,7 +181,26 @@ void wait_ns(int64_t duration_ns) { wait_until_ns(now_ns() + duration_ns); }
 
 void poll_idle() {
   if (timeline.announcing) return;
-  wait_until_ns(now_ns() + kPollStepNs);
+  if (!realtime_host() || timeline.exact) {
+    wait_until_ns(now_ns() + kPollStepNs);
+    return;
+  }
+  Host* h = host();
+  h->pump();
+  throw_if_quit();
+  const int64_t next = refresh_start_ns(timeline.next_refresh);
+  if (timeline.idle_polls < kPollsBeforeBlocking) {
+    ++timeline.idle_polls;
+  } else {
+    // Woken, the program gets as many polls again, so that a loop of a few
+    // polls looks at what each refresh brought before it sleeps again.
+    timeline.idle_polls = 0;
+    h->sleep_until_event_ns(next);
+  }
+  // A poll moves time at most into the next refresh, so that a program that
+  // keeps polling sees every refresh, even one the real clock has passed.
+  advance_to(std::min(std::max(timeline.t, h->real_ns()), next));
+  throw_if_quit();
 }
 
 int64_t current_refresh() {
@@ -182,6 +215,8 @@ double refresh_hz() { return static_cast<double>(current_rate_mhz()) / 1000.0; }
 Moment moment() { return {timeline.waits, timeline.next_refresh - 1}; }
 
 void on_wait(std::function<void(const Moment&)> hook) { timeline.wait_hook = std::move(hook); }
+
+void keep_timeline_exact() { timeline.exact = true; }
 
 int64_t emulated_ns_at_real(int64_t real_ns) { return real_ns - real_lead_ns.load(); }
 

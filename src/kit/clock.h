@@ -1,15 +1,11 @@
 // Time of the emulated machine: the BIOS clock, delays, the CRT's vertical
 // retrace, and the one timeline on which everything the program sees happens.
 //
-// Emulated time is counted in nanoseconds from the start of the run and
-// moves only when the program waits or polls, by the same steps on every
-// host. A headless host lets each wait end at once; a realtime host (a
-// window) makes it last until the real clock reaches its end. So the
-// program's timeline, every wait and every reading of the clock, is the
-// same in a window as headless, given the same input at the same waits:
-// what makes a recorded game play back exactly. Every wait and every poll
-// that finds nothing new goes through here, so that host events are handled
-// and a quit request ends the program from wherever it is waiting.
+// Emulated time is counted in nanoseconds from the start of the run. A
+// headless host advances it only when the program waits or polls; a window
+// host lets it follow the real clock. Every wait and every poll that finds
+// nothing new goes through here, so that host events are handled and a quit
+// request ends the program from wherever it is waiting.
 #pragma once
 
 #include <cstdint>
@@ -55,11 +51,21 @@ Moment moment();
 // input there. kit::reset() removes it.
 void on_wait(std::function<void(const Moment&)> hook);
 
+// Makes the timeline exact until kit::reset(): on a realtime host too,
+// emulated time then moves only as the program waits and polls, by the
+// steps a headless run takes, and a wait lasts until the real clock reaches
+// its end. The program's timeline, every wait and every reading of the
+// clock, is then the same in a window as headless, given the same input at
+// the same waits: what a recording needs to play back exactly. (Otherwise
+// a realtime host lets emulated time follow its clock, and an idle poll
+// sleep until something can happen.)
+void keep_timeline_exact();
+
 // On a realtime host: the emulated time a reading of the host's clock stands
-// for. The two run together, except that once the program falls behind the
-// real clock by more than a tenth of a second (it was stopped, the machine
-// stalled) the stretch it lost is left out rather than raced through. Safe
-// to call from another thread, such as a sound device's.
+// for. The two run together, except that once an exact timeline falls
+// behind the real clock by more than a tenth of a second (the program was
+// stopped, the machine stalled) the stretch it lost is left out rather than
+// raced through. Safe to call from another thread, such as a sound device's.
 int64_t emulated_ns_at_real(int64_t real_ns);
 
 // Called at the start of every emulated refresh, in order, none skipped.

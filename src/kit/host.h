@@ -6,8 +6,10 @@
 // them the one place to record it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "kit/video.h"
 
@@ -24,6 +26,8 @@ class Host {
   // Handles pending events and blocks until the real clock reaches t_ns
   // (returns at once if it already has). Asked only of realtime hosts.
   virtual void sleep_until_ns(int64_t t_ns) = 0;
+  // The same, but returns as soon as an event has come in and been handled.
+  virtual void sleep_until_event_ns(int64_t t_ns) { sleep_until_ns(t_ns); }
   // Handles pending events without blocking.
   virtual void pump() = 0;
 };
@@ -102,5 +106,45 @@ void page_rgb(int page, Rgb* out);
 // Changes whenever the visual page's picture may have changed (pixels,
 // palette, mode or the choice of visual page).
 uint64_t visual_generation();
+
+// Where the visual picture changed. Every write that can reach the visual
+// page notes its rectangle (copies, transfers, drawing on it, dissolves), and
+// a flip of the page shown, a palette or a mode change marks the whole
+// picture. A host that takes the changes at each refresh converts and draws
+// just those parts:
+//
+//   kit::VisualChanges changes;
+//   kit::take_visual_changes(&changes);
+//   if (changes.whole) ...all of it... else for (const kit::PageRect& r : changes.rects) ...
+//
+// x, y of the top-left pixel, width and height; never empty, within the page.
+struct PageRect {
+  int x, y, w, h;
+};
+
+struct VisualChanges {
+  // All of the picture may differ; `rects` is empty then.
+  bool whole = false;
+  // Parts that may differ; they may overlap.
+  std::vector<PageRect> rects;
+
+  bool none() const { return !whole && rects.empty(); }
+};
+
+// Hands over the changes noted since the last call and starts a new list.
+// `out`'s own storage is kept for the next list, so that taking changes
+// every refresh allocates nothing once the lists have grown.
+void take_visual_changes(VisualChanges* out);
+
+// The page shown.
+int visual_page();
+
+// The screen colour of every value a page can hold, in the current mode and
+// palette: worked out again only after they change.
+const std::array<Rgb, 256>& screen_colours();
+
+// The rectangle `r` of `page` in screen colours, into `out` (a whole page's
+// worth, kPageWidth a row) at the same place; the rest of `out` is left alone.
+void page_rgb(int page, const PageRect& r, Rgb* out);
 
 }  // namespace kit

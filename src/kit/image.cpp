@@ -84,6 +84,15 @@ void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
     if (y < 0 || y >= kit::kPageHeight) continue;
     uint8_t* line = page + y * kit::kPageWidth;
     const uint8_t* bytes = image + static_cast<std::size_t>(r) * byteWidth;
+    // A byte a pixel, the row wholly on the page: each byte is its pixel.
+    if (layout.per_byte == 1 && layout.left >= 0 && layout.left + byteWidth <= kit::kPageWidth) {
+      for (int b = 0; b < byteWidth; ++b) {
+        if (bytes[b] == 0) continue;
+        line[layout.left + b] = bytes[b];
+        any = true;
+      }
+      continue;
+    }
     for (int b = 0; b < byteWidth; ++b) {
       const uint8_t byte = bytes[b];
       if (byte == 0) continue;
@@ -96,5 +105,8 @@ void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
       }
     }
   }
-  if (any) kit::screen::written(state().active);
+  if (any) {
+    kit::screen::written(state().active, layout.left, layout.x(byteWidth - 1, layout.per_byte - 1), layout.top,
+                         layout.top + height - 1);
+  }
 }

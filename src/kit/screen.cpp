@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/shown.h"
+
 namespace kit::screen {
 namespace {
 
@@ -57,7 +59,16 @@ void written(int page) {
   if (page == the_state.visual) picture_changed();
 }
 
-void picture_changed() { ++the_state.generation; }
+void written(int page, int64_t minx, int64_t maxx, int64_t miny, int64_t maxy) {
+  if (page != the_state.visual) return;
+  ++the_state.generation;
+  shown::changed(minx, maxx, miny, maxy);
+}
+
+void picture_changed() {
+  ++the_state.generation;
+  shown::changed_whole();
+}
 
 uint8_t plain_value(int color) {
   switch (the_state.mode) {

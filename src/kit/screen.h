@@ -1,6 +1,6 @@
 // The emulated display adapter's state and the pixel writes every video
-// module of the kit shares: pages, cursors, colour tables and the count of
-// changes to the visual picture.
+// module of the kit shares: pages, cursors, colour tables, the count of
+// changes to the visual picture and where it changed.
 #pragma once
 
 #include <array>
@@ -60,8 +60,11 @@ void reset_mode(int mode);
 uint8_t* drawable(int page);
 // The pixels of any page 0-3, allocated or not; null out of range.
 uint8_t* pixels(int page);
-// To be called after a write to `page`: the visual picture changes if it is the visual page.
+// To be called after a write to `page`: the visual picture changes if it is
+// the visual page, all of it, or just the rectangle given (clipped here).
 void written(int page);
+void written(int page, int64_t minx, int64_t maxx, int64_t miny, int64_t maxy);
+// The whole picture may look different: its colours, the mode or the page shown.
 void picture_changed();
 
 // The value stored for drawing colour `color` in the current mode.

@@ -7,7 +7,6 @@
 #include "kit/screen.h"
 #include "kit/font.h"
 #include "kit/internal.h"
-#include "kit/palette.h"
 
 using kit::screen::State;
 using kit::screen::state;
@@ -41,7 +40,7 @@ void fill_active(int64_t minx, int64_t maxx, int64_t miny, int64_t maxy) {
   uint8_t* page = active_page();
   if (page == nullptr) return;
   if (kit::screen::fill(page, minx, maxx, miny, maxy, kit::screen::plain_value(state().color))) {
-    kit::screen::written(state().active);
+    kit::screen::written(state().active, minx, maxx, miny, maxy);
   }
 }
 
@@ -65,7 +64,8 @@ void draw_glyph(uint8_t* page, const kit::font::Glyph& glyph, int64_t left, int6
       if (glyph[row] & (0x80 >> column)) any |= kit::screen::plot(page, left + column, top + row, value);
     }
   }
-  if (any) kit::screen::written(state().active);
+  constexpr int kLast = kit::font::kCellSize - 1;
+  if (any) kit::screen::written(state().active, left, left + kLast, top, top + kLast);
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int
     std::memmove(to + (dy + row) * kit::kPageWidth + dx, from + (sy + row) * kit::kPageWidth + sx,
                  static_cast<size_t>(width));
   }
-  kit::screen::written(dest);
+  kit::screen::written(dest, dx, dx + width - 1, dy, dy + height - 1);
 }
 
 void fg_erase() {
@@ -166,6 +166,7 @@ void fg_draw(int x, int y) {
   State& s = state();
   int x0 = clamp_coordinate(s.x), y0 = clamp_coordinate(s.y);
   const int x1 = clamp_coordinate(x), y1 = clamp_coordinate(y);
+  const int left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1), bottom = std::max(y0, y1);
   s.x = x;
   s.y = y;
   uint8_t* page = active_page();
@@ -188,7 +189,7 @@ void fg_draw(int x, int y) {
       y0 += step_y;
     }
   }
-  if (any) kit::screen::written(s.active);
+  if (any) kit::screen::written(s.active, left, right, top, bottom);
 }
 
 void fg_setcolor(int color) { state().color = color; }
@@ -286,31 +287,6 @@ uint8_t pixel(int page, int x, int y) {
   const uint8_t* pixels = screen::pixels(page);
   if (pixels == nullptr || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return 0;
   return pixels[y * kPageWidth + x];
-}
-
-void page_rgb(int page, Rgb* out) {
-  if (out == nullptr) return;
-  const State& s = state();
-  Rgb colours[256];
-  for (int v = 0; v < 256; ++v) {
-    switch (s.mode) {
-      case 19:
-      case 20:
-        colours[v] = palette::vga_default(v);
-        break;
-      case 13:
-        colours[v] = palette::standard(v);
-        break;
-      case 4:
-        colours[v] = palette::cga(s.cga_palette, s.cga_background, v);
-        break;
-      default:
-        colours[v] = Rgb{0, 0, 0};
-        break;
-    }
-  }
-  const uint8_t* pixels = screen::pixels(page);
-  for (int i = 0; i < screen::kPagePixels; ++i) out[i] = pixels != nullptr ? colours[pixels[i]] : Rgb{0, 0, 0};
 }
 
 uint64_t visual_generation() { return state().generation; }

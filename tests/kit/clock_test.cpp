@@ -303,20 +303,18 @@ TEST_F(ClockTest, SameCallsGiveSameTimes) {
   EXPECT_EQ(run(), run());
 }
 
-// A real clock that the test moves by hand; each sleep overshoots a little,
-// as a real one does.
+// A real clock that the test moves by hand.
 class FakeRealtimeHost : public kit::Host {
  public:
   bool realtime() const override { return true; }
   int64_t real_ns() override { return real; }
   void sleep_until_ns(int64_t t_ns) override {
     sleeps.push_back(t_ns);
-    real = std::max(real, t_ns + oversleep);
+    real = std::max(real, t_ns);
   }
   void pump() override { ++pumps; }
 
   int64_t real = 0;
-  int64_t oversleep = 0;
   std::vector<int64_t> sleeps;
   int pumps = 0;
 };
@@ -330,14 +328,14 @@ class RealtimeClockTest : public ClockTest {
   FakeRealtimeHost host;
 };
 
-// Time moves only through waits, as headless, so that the program's
-// timeline does not depend on when the real clock is read.
-TEST_F(RealtimeClockTest, TimeNeverJumpsToTheRealClock) {
+TEST_F(RealtimeClockTest, TimeCatchesUpWithTheRealClockAndNeverGoesBack) {
   record_refreshes();
   host.real = kit::refresh_start_ns(3) + 10;
-  EXPECT_EQ(kit::now_ns(), 0);
-  EXPECT_EQ(fg_getclock(), 0);
-  EXPECT_EQ(refreshes, (std::vector<int64_t>{0}));
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(3) + 10);
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(times[2], kit::refresh_start_ns(2));
+  host.real = 5;
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(3) + 10);
 }
 
 TEST_F(RealtimeClockTest, WaitsSleepRefreshByRefreshAndPump) {
@@ -350,23 +348,84 @@ TEST_F(RealtimeClockTest, WaitsSleepRefreshByRefreshAndPump) {
   EXPECT_GE(host.pumps, 1);
 }
 
-TEST_F(RealtimeClockTest, PollLetsHalfAMillisecondPass) {
+// A poll between other work lets no time pass; a program that only polls
+// sleeps until the next refresh, then polls a few times more, and a wait
+// starts the count anew.
+TEST_F(RealtimeClockTest, OnlyAProgramThatKeepsPollingSleeps) {
+  host.real = 7 * kMs;
+  for (int i = 0; i < 4; ++i) kit::poll_idle();
+  EXPECT_EQ(host.sleeps, std::vector<int64_t>{});
+  EXPECT_EQ(kit::now_ns(), 7 * kMs);
+  EXPECT_EQ(host.pumps, 4);
+  kit::poll_idle();
+  EXPECT_EQ(host.sleeps, std::vector<int64_t>{kit::refresh_start_ns(1)});
+  for (int i = 0; i < 5; ++i) kit::poll_idle();
+  EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kit::refresh_start_ns(1), kit::refresh_start_ns(2)}));
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(2));
+  host.sleeps.clear();
+  kit::wait_ns(kMs);
+  kit::poll_idle();
+  EXPECT_EQ(host.sleeps, std::vector<int64_t>{kit::refresh_start_ns(2) + kMs});
+}
+
+// Behind the real clock, each poll moves on by one refresh, so that a key
+// held for one refresh is seen by a program that polls for it.
+TEST_F(RealtimeClockTest, APollMovesOnAtMostOneRefresh) {
+  record_refreshes();
+  host.real = kit::refresh_start_ns(5) + kMs;
+  kit::poll_idle();
+  EXPECT_EQ(refreshes, std::vector<int64_t>{0});
+  kit::poll_idle();
+  kit::poll_idle();
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0, 1, 2}));
+}
+
+// The menu's loop: the retrace, two polls, the next retrace, which is the
+// very next refresh.
+TEST_F(RealtimeClockTest, PollsBetweenRetracesMissNoRefresh) {
+  for (int64_t refresh = 1; refresh <= 5; ++refresh) {
+    wait_for_vsync();
+    EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(refresh));
+    kit::poll_idle();
+    kit::poll_idle();
+  }
+}
+
+TEST_F(RealtimeClockTest, RetraceWaitEndsAtARefreshStartAfterOversleeping) {
+  host.real = kit::refresh_start_ns(4) + 6 * kMs;
+  wait_for_vsync();
+  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(5));
+}
+
+// An exact timeline on a realtime host moves only through waits and polls,
+// as headless, so that the program's timeline does not depend on when the
+// real clock is read.
+class ExactRealtimeClockTest : public RealtimeClockTest {
+ protected:
+  void SetUp() override {
+    RealtimeClockTest::SetUp();
+    kit::keep_timeline_exact();
+  }
+};
+
+TEST_F(ExactRealtimeClockTest, TimeNeverJumpsToTheRealClock) {
+  record_refreshes();
+  host.real = kit::refresh_start_ns(3) + 10;
+  EXPECT_EQ(kit::now_ns(), 0);
+  EXPECT_EQ(fg_getclock(), 0);
+  EXPECT_EQ(refreshes, (std::vector<int64_t>{0}));
+}
+
+TEST_F(ExactRealtimeClockTest, APollLetsHalfAMillisecondPassAsHeadless) {
   kit::wait_until_ns(7 * kMs);
   kit::poll_idle();
   EXPECT_EQ(host.sleeps.back(), 7 * kMs + kMs / 2);
   EXPECT_EQ(kit::now_ns(), 7 * kMs + kMs / 2);
 }
 
-TEST_F(RealtimeClockTest, RetraceWaitEndsAtARefreshStartAfterOversleeping) {
-  kit::wait_until_ns(kit::refresh_start_ns(4) + 6 * kMs);
-  host.oversleep = 3 * kMs;
-  wait_for_vsync();
-  EXPECT_EQ(kit::now_ns(), kit::refresh_start_ns(5));
-}
-
 // A program stopped for five seconds goes on where it stood, a tenth of a
 // second behind, rather than racing through the five seconds.
-TEST_F(RealtimeClockTest, AStallIsLeftOutBeyondATenthOfASecond) {
+TEST_F(ExactRealtimeClockTest, AStallIsLeftOutBeyondATenthOfASecond) {
   kit::wait_until_ns(10 * kMs);
   host.real = 5000 * kMs;
   kit::wait_until_ns(11 * kMs);

@@ -1,17 +1,19 @@
 // The window host runs on the game's own thread. The game never hands over
 // control: it draws, then waits or polls through the kit, and every such
-// wait and poll calls sleep_until_ns() or pump() here. Those handle the
-// window's events (keys, mouse, resizes, closing), and a sleep blocks in
-// SDL_WaitEventTimeout until the deadline, so an idle game costs next to
-// nothing and an event still wakes it at once.
+// wait and poll calls sleep_until_ns(), sleep_until_event_ns() or pump()
+// here. Those handle the window's events (keys, mouse, resizes, closing). A
+// sleep blocks on the display's connection until the deadline, so an idle
+// game costs next to nothing and an event still wakes it at once; a pump
+// asks the display only when something came in.
 //
-// The picture shown is the visual page as it stood at the latest emulated
-// retrace. A refresh listener, run at the start of every emulated refresh,
-// compares it with the one before and hands the presenter the regions that
-// changed. The whole window is drawn anew only when its size, its pixel
-// layout or its visibility changed or it was uncovered. Presents follow the
-// emulated retrace, at most one a refresh, without vsync: the copies the
-// game makes after a retrace show at the next one.
+// The picture: the kit notes every rectangle of the visual page that may
+// have changed, and the host converts and hands the presenter just those.
+// The whole window is drawn anew only when its size, its pixel layout or
+// its visibility changed or it was uncovered. As on the machine emulated,
+// where the copies a frame makes right after the retrace land in the
+// blanking and show in that same refresh, the picture is presented when the
+// game next sleeps after its copies, at most once a refresh; a refresh that
+// ends without the game having slept is presented as the next one begins.
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -28,6 +30,7 @@
 #include "host/png.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_display_loss.h"
+#include "host/sdl/sdl_display_wait.h"
 #include "host/sdl/sdl_gamepads.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_mouse.h"
@@ -43,6 +46,12 @@ namespace {
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 constexpr int64_t kNsPerMs = 1000000;
+// SDL also watches for gamepads plugged in; with none connected it is asked
+// this often, events or not.
+constexpr int64_t kHotplugNs = 250 * kNsPerMs;
+// A game that has not slept for this long is busy: its pumps look at the
+// display's connection.
+constexpr int64_t kBusyNs = 5 * kNsPerMs;
 
 const std::vector<Rect>& whole_page() {
   static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
@@ -138,6 +147,7 @@ bool SdlHost::create(std::string* error) {
   if (remembered && remembered->fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   presenter_ = open_presenter(window_, options_.scale, error);
   if (!presenter_) return false;
+  display_ = DisplayWait::open(window_);
   SDL_StartTextInput();
   if (options_.audio) audio_ = SdlAudio::open(this, options_.volume);
   gamepads_ = std::make_unique<SdlGamepads>();
@@ -178,15 +188,21 @@ int64_t SdlHost::real_ns() {
   return frozen_at >= 0 ? frozen_at : steady_ns() - clock_offset_ns_.load();
 }
 
-// The kit pumps at every wait and poll, several times a frame. Asking the
-// display for its events costs a round of system calls each time, so that
-// is done at most once a millisecond; events already in SDL's queue (and
-// those a wait was woken by) are handled at once.
+// The kit pumps at every wait and poll, several times a frame. SDL is asked
+// for its events, at most once a millisecond, only when the display has
+// some, a gamepad is connected (SDL reads those itself), or to notice one
+// plugged in. What comes in while the game sleeps wakes the sleep, so the
+// connection itself is looked at only when the game has not slept for a
+// while; events already in SDL's queue are handled at once.
 void SdlHost::pump() {
-  int64_t now = steady_ns();
+  const int64_t now = steady_ns();
   if (now - display_asked_ns_ >= kNsPerMs) {
-    SDL_PumpEvents();
+    const bool ask = now - slept_ns_ >= kBusyNs;
     display_asked_ns_ = now;
+    if (!display_ || gamepads_->connected() > 0 || now - sdl_pumped_ns_ >= kHotplugNs || display_->pending(ask)) {
+      SDL_PumpEvents();
+      sdl_pumped_ns_ = now;
+    }
   }
   handle_queued();
 }
@@ -200,15 +216,24 @@ void SdlHost::handle_queued() {
   if (pause_.frozen) show_paused();
 }
 
-// SDL_WaitEventTimeout asks the display for events before it blocks and
-// returns as soon as there are any; a wait that timed out had none, so the
-// display need not be asked again. The wait is rounded up to SDL's whole
-// milliseconds, so that one wake-up mostly does: it ends at most a
-// millisecond late, which the kit's clock takes in its stride, where
-// rounding down would wake twice. A modifier key held back from the game
-// (sdl_hotkeys.h) wakes the wait when it falls due. While the game stands
-// still its clock does not move: the wait lasts until something ends that.
 void SdlHost::sleep_until_ns(int64_t t_ns) {
+  present_if_due();
+  wait_for(t_ns, false);
+}
+
+void SdlHost::sleep_until_event_ns(int64_t t_ns) {
+  present_if_due();
+  wait_for(t_ns, true);
+}
+
+// On X11 with no gamepad, one ppoll of the connection sleeps to the
+// nanosecond. Elsewhere SDL_WaitEventTimeout asks the display for events
+// before it blocks and returns as soon as there are any, in whole
+// milliseconds rounded down; the rest is slept exactly. A modifier key held
+// back from the game (sdl_hotkeys.h) wakes the wait when it falls due.
+// While the game stands still its clock does not move: the wait lasts until
+// something ends that.
+void SdlHost::wait_for(int64_t t_ns, bool until_event) {
   for (;;) {
     // After a quit request the kit ends the wait anyway: no use sitting it out.
     if (kit::quit_requested()) return;
@@ -217,16 +242,22 @@ void SdlHost::sleep_until_ns(int64_t t_ns) {
     int64_t wait = pause_.frozen ? 1000 * kNsPerMs : t_ns - now;
     const int64_t due = hotkeys_.next_due_ns();
     if (due != INT64_MAX) wait = std::max<int64_t>(0, std::min(wait, due - steady_ns()));
-    if (wait < kNsPerMs) {
+    bool woken = false;
+    if (display_ && gamepads_->connected() == 0) {
+      woken = display_->wait_ns(std::clamp<int64_t>(sdl_pumped_ns_ + kHotplugNs - steady_ns(), 0, wait));
+      if (woken || steady_ns() - sdl_pumped_ns_ >= kHotplugNs) {
+        SDL_PumpEvents();
+        sdl_pumped_ns_ = steady_ns();
+      }
+    } else if (wait < kNsPerMs) {
       pump();
       std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     } else {
-      // Whole milliseconds rounded down, the rest slept exactly above, so that
-      // refreshes start on time rather than up to a millisecond late.
-      SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
-      display_asked_ns_ = steady_ns();
-      handle_queued();
+      woken = SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(wait / kNsPerMs, 1000)));
     }
+    slept_ns_ = display_asked_ns_ = steady_ns();
+    handle_queued();
+    if (woken && until_event) return;
   }
 }
 
@@ -240,20 +271,26 @@ bool SdlHost::sound_playing() const { return audio_ && audio_->playing(); }
 
 int64_t SdlHost::presents() const { return presenter_->presents(); }
 
+// A refresh the game did not sleep in is shown as the next one begins.
 void SdlHost::on_refresh() {
+  if (!presented_this_refresh_ && page_.may_have_changed()) present_if_due();
+  presented_this_refresh_ = false;
+}
+
+// While the game stands still the presenter holds the paused picture.
+void SdlHost::present_if_due() {
+  if (presented_this_refresh_ || pause_.frozen) return;
   if (!shown()) {
     page_.forget();
     return;
   }
-  static const std::vector<Rect> kNothing;
-  const bool first = !page_.known();
-  if (!page_.take()) {
-    presenter_->show(page_.rgb(), kNothing);
-  } else if (first) {
-    presenter_->invalidate();
-    presenter_->show(page_.rgb(), whole_page());
-  } else {
-    presenter_->show(page_.rgb(), changed_.find(page_.previous(), page_.rgb()));
+  if (!page_.known()) presenter_->invalidate();
+  page_.take_changes(&changed_);
+  const int64_t before = presenter_->presents();
+  presenter_->show(page_.rgb(), changed_);
+  if (presenter_->presents() != before) {
+    presented_this_refresh_ = true;
+    presented_ns_ = real_ns();
   }
 }
 
@@ -319,6 +356,9 @@ void SdlHost::pause_event(PauseEvent event) {
   if (pause_.frozen) {
     frozen_at_ns_.store(now - clock_offset_ns_.load());
     if (audio_) audio_->hold(true);
+    // The picture as it stands now, changes not yet shown included; it is
+    // drawn whole when the game goes on.
+    page_.take_changes(&changed_);
     draw_paused_picture(page_.rgb(), paused_picture_.data());
     presenter_->invalidate();
     if (shown()) presenter_->show(paused_picture_.data(), whole_page());

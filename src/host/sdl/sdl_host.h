@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "host/diff.h"
 #include "host/geometry.h"
 #include "host/pause.h"
 #include "host/sdl/sdl_hotkeys.h"
@@ -43,6 +42,7 @@ union SDL_Event;
 
 namespace host {
 
+class DisplayWait;
 class Presenter;
 class SdlAudio;
 class SdlGamepads;
@@ -84,6 +84,7 @@ class SdlHost : public kit::Host {
   bool realtime() const override { return true; }
   int64_t real_ns() override;
   void sleep_until_ns(int64_t t_ns) override;
+  void sleep_until_event_ns(int64_t t_ns) override;
   void pump() override;
 
   bool fullscreen() const;
@@ -95,8 +96,10 @@ class SdlHost : public kit::Host {
   // Gamepads connected now.
   int gamepads() const;
   SDL_Window* window() const { return window_; }
-  // Pictures sent to the screen so far, whole or in part.
+  // Pictures sent to the screen so far, whole or in part, and when the
+  // latest was (real_ns()).
   int64_t presents() const;
+  int64_t presented_ns() const { return presented_ns_; }
   // Whether the game stands still for the window's sake.
   bool frozen() const { return pause_.frozen; }
 
@@ -104,6 +107,11 @@ class SdlHost : public kit::Host {
   SdlHost(const SdlOptions& options, int64_t start_ns);
   bool create(std::string* error);
   void on_refresh();
+  // Shows what changed of the visual page, unless this refresh was shown.
+  void present_if_due();
+  // Sleeps until the game's clock reaches t_ns, or until events came in
+  // and were handled when `until_event`.
+  void wait_for(int64_t t_ns, bool until_event);
   void handle_queued();
   void handle(const SDL_Event& event);
   void handle_window_event(const SDL_Event& event);
@@ -149,11 +157,19 @@ class SdlHost : public kit::Host {
   // The window's area when last not fullscreen.
   WindowPlacement placement_;
 
-  // The picture shown, and what changed in it at the latest refresh.
+  // The picture shown, and what changed in it at the latest present.
   VisualPage page_;
-  ChangedRegions changed_;
-  // When the display was last asked for its events.
+  std::vector<Rect> changed_;
+  bool presented_this_refresh_ = false;
+  int64_t presented_ns_ = 0;
+  // Null where the display is not X11: SDL is asked to wait then.
+  std::unique_ptr<DisplayWait> display_;
+  // On the steady clock: when the display was last asked for its events,
+  // when SDL last looked at everything it watches (the display, gamepads
+  // plugged in), and when a sleep last ended.
   int64_t display_asked_ns_ = 0;
+  int64_t sdl_pumped_ns_ = 0;
+  int64_t slept_ns_ = 0;
 };
 
 }  // namespace host

@@ -1,0 +1,205 @@
+// The game's window as the X server sees it, for scripts/bench: when its
+// pictures arrive (the X DAMAGE extension), and how long after an input sent
+// through the server (XTEST) the window's pixels show its effect. Times are
+// this client's monotonic clock when the server's report reached it.
+//
+//   xwatch first CMD ARGS...           exec to the first picture that is not all black, in ms
+//   xwatch spread WINDOW SECONDS       the periods between pictures shown: count, median, sd, least, greatest (ms)
+//   xwatch motion WINDOW DX DY X Y W H COUNT
+//                                      COUNT mouse motions of (DX, DY), then (-DX, -DY), and so on; for each,
+//                                      the ms until the window's area (X, Y, W, H) changed: how many
+//                                      showed, their median and p90, then each
+//
+// WINDOW is the window's id (as xdotool prints it). Each line of output
+// starts with the mode's name.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Watch {
+  Display* display = nullptr;
+  int damage_event = 0;
+  Damage damage = 0;
+
+  bool open() {
+    display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    int error = 0;
+    return XDamageQueryExtension(display, &damage_event, &error);
+  }
+
+  void watch(Window window) {
+    damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XFlush(display);
+  }
+
+  // Waits up to `timeout_ms` for the next event; true for a report of new
+  // damage, which is taken so that the next picture reports again.
+  bool next(double timeout_ms, XEvent* event) {
+    const double end = now_ms() + timeout_ms;
+    for (;;) {
+      while (XPending(display)) {
+        XNextEvent(display, event);
+        if (event->type == damage_event + XDamageNotify) {
+          XDamageSubtract(display, damage, None, None);
+          return true;
+        }
+        if (event->type == CreateNotify || event->type == MapNotify) return false;
+      }
+      const double left = end - now_ms();
+      if (left <= 0) return false;
+      pollfd fd{ConnectionNumber(display), POLLIN, 0};
+      poll(&fd, 1, int(std::ceil(left)));
+    }
+  }
+};
+
+// The area's pixels as the server holds them; empty when it cannot be read.
+std::vector<unsigned long> area(Display* display, Window window, int x, int y, int w, int h) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  pixels.reserve(size_t(w) * h);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) pixels.push_back(XGetPixel(image, i, j));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+bool all_black(const std::vector<unsigned long>& pixels) {
+  return std::all_of(pixels.begin(), pixels.end(), [](unsigned long p) { return (p & 0xFFFFFF) == 0; });
+}
+
+double at(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  return values[size_t(share * (values.size() - 1) + 0.5)];
+}
+
+int first(Watch& w, char** command) {
+  XSelectInput(w.display, DefaultRootWindow(w.display), SubstructureNotifyMask);
+  XSync(w.display, False);
+  const double start = now_ms();
+  const pid_t child = fork();
+  if (child == 0) {
+    execvp(command[0], command);
+    _exit(127);
+  }
+  Window window = 0;
+  XEvent event;
+  while (now_ms() - start < 10000) {
+    if (!w.next(100, &event) && event.type == CreateNotify && window == 0 && event.xcreatewindow.width >= 320) {
+      window = event.xcreatewindow.window;
+      w.watch(window);
+    }
+    if (window == 0) continue;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(w.display, window, &attributes) || attributes.map_state != IsViewable) continue;
+    if (!all_black(area(w.display, window, 0, 0, attributes.width, attributes.height))) {
+      std::printf("first %.1f\n", now_ms() - start);
+      waitpid(child, nullptr, 0);
+      return 0;
+    }
+  }
+  std::fprintf(stderr, "xwatch: no picture within 10 s\n");
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+  return 1;
+}
+
+int spread(Watch& w, Window window, double seconds) {
+  w.watch(window);
+  std::vector<double> arrivals;
+  XEvent event;
+  const double end = now_ms() + seconds * 1000;
+  while (now_ms() < end) {
+    if (w.next(end - now_ms(), &event)) arrivals.push_back(now_ms());
+  }
+  if (arrivals.size() < 3) {
+    std::fprintf(stderr, "xwatch: too few pictures\n");
+    return 1;
+  }
+  std::vector<double> periods;
+  for (size_t i = 1; i < arrivals.size(); ++i) periods.push_back(arrivals[i] - arrivals[i - 1]);
+  double mean = 0, sd = 0;
+  for (double p : periods) mean += p;
+  mean /= periods.size();
+  for (double p : periods) sd += (p - mean) * (p - mean);
+  sd = std::sqrt(sd / periods.size());
+  std::printf("spread %zu %.4f %.4f %.4f %.4f\n", periods.size(), at(periods, 0.5), sd, at(periods, 0), at(periods, 1));
+  return 0;
+}
+
+int motion(Watch& w, Window window, int dx, int dy, int x, int y, int width, int height, int count) {
+  w.watch(window);
+  std::vector<double> latencies;
+  XEvent event;
+  for (int i = 0; i < count; ++i) {
+    // Let the last motion's effects settle, then send the next.
+    const double settled = now_ms() + 150;
+    while (now_ms() < settled) w.next(settled - now_ms(), &event);
+    const std::vector<unsigned long> before = area(w.display, window, x, y, width, height);
+    const int sign = i % 2 == 0 ? 1 : -1;
+    XTestFakeRelativeMotionEvent(w.display, sign * dx, sign * dy, CurrentTime);
+    XFlush(w.display);
+    const double sent = now_ms();
+    while (now_ms() - sent < 1000) {
+      if (!w.next(1000 - (now_ms() - sent), &event)) continue;
+      const double seen = now_ms();
+      if (area(w.display, window, x, y, width, height) != before) {
+        latencies.push_back(seen - sent);
+        break;
+      }
+    }
+  }
+  if (latencies.empty()) {
+    std::fprintf(stderr, "xwatch: no motion showed within a second\n");
+    return 1;
+  }
+  std::printf("motion %zu/%d %.2f %.2f", latencies.size(), count, at(latencies, 0.5), at(latencies, 0.9));
+  for (double l : latencies) std::printf(" %.2f", l);
+  std::printf("\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Watch w;
+  if (argc < 3 || !w.open()) {
+    std::fprintf(stderr, "usage: xwatch first CMD... | spread WINDOW SECONDS | motion WINDOW DX DY X Y W H COUNT\n"
+                         "(needs a display with the DAMAGE and XTEST extensions)\n");
+    return 2;
+  }
+  const char* mode = argv[1];
+  if (std::strcmp(mode, "first") == 0) return first(w, argv + 2);
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  if (std::strcmp(mode, "spread") == 0 && argc == 4) return spread(w, window, std::atof(argv[3]));
+  if (std::strcmp(mode, "motion") == 0 && argc == 10) {
+    return motion(w, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                  std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9]));
+  }
+  std::fprintf(stderr, "xwatch: unknown mode or wrong arguments\n");
+  return 2;
+}
