@@ -77,13 +77,14 @@ class Window : public ::testing::Test {
     });
   }
 
-  // From the main menu to the first frames of play: New Game, then a key at
-  // the READY box once its tune has played.
+  // From the main menu to the first frames of play: Return until the menu
+  // has started a game (a press during the opening picture is not the
+  // menu's), then a key at the READY box once its tune has played.
   bool start_playing() {
-    x_->press("Return");
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      const bool chosen = e2e::read_file(trace()).find("# game") != std::string::npos;
+      x_->press(chosen ? "space" : "Return");
       if (e2e::wait_for([&] { return count_frames(trace()) > 0; }, milliseconds(500))) return true;
-      x_->press("space");
     }
     return false;
   }
