@@ -28,6 +28,7 @@
 
 #include "game/files.h"
 #include "game/objects.h"
+#include "follow_ball.h"
 #include "game/startup.h"
 #include "game/trace.h"
 #include "host/headless/headless_host.h"
@@ -118,17 +119,11 @@ class Pilot {
   }
 
   void steer(int64_t r) {
-    const Ball* followed = nullptr;
-    for (const Ball& b : ball) {
-      if (b.active != 1) continue;
-      if (followed == nullptr || b.ydir * b.y > followed->ydir * followed->y) followed = &b;
-    }
+    const Ball* followed = ball_to_follow();
     if (followed == nullptr) return;
     const int offset = static_cast<int>((r / 97) % 7 - 3) * 4;
     const int target = followed->x - DemoMidPt + offset;
-    int x = 0, y = 0, buttons = 0;
-    kit::mouse_peek(&x, &y, &buttons);
-    const int motion = 160 + target - paddle.x - x;
+    const int motion = motion_to(target);
     if (motion == 0) return;
     kit::mouse_motion(motion, 0);
     record(r, "mouse " + std::to_string(motion) + " 0");

@@ -19,6 +19,7 @@
 
 #include "e2e.h"
 #include "game/objects.h"
+#include "tools/follow_ball.h"
 #include "game/sounds.h"
 #include "game/startup.h"
 #include "game/trace.h"
@@ -100,11 +101,7 @@ class Pilot {
   void record(int64_t r, const std::string& action) { lines_.push_back({r, action}); }
 
   void steer(int64_t r, bool away) {
-    const Ball* followed = nullptr;
-    for (const Ball& b : ball) {
-      if (b.active != 1) continue;
-      if (followed == nullptr || b.ydir * b.y > followed->ydir * followed->y) followed = &b;
-    }
+    const Ball* followed = ball_to_follow();
     if (followed == nullptr) return;
     // Striking the paddle off its middle by a changing amount varies the
     // angle, so that the ball finds the last bricks instead of flying one
@@ -112,9 +109,7 @@ class Pilot {
     const int offset = static_cast<int>((r / 97) % 7 - 3) * 4;
     int target = followed->x - DemoMidPt + offset;
     if (away) target = followed->x < 200 ? 319 : 0;
-    int x = 0, y = 0, buttons = 0;
-    kit::mouse_peek(&x, &y, &buttons);
-    const int motion = 160 + target - paddle.x - x;
+    const int motion = motion_to(target);
     if (motion == 0) return;
     kit::mouse_motion(motion, 0);
     record(r, "mouse " + std::to_string(motion) + " 0");
