@@ -111,6 +111,17 @@ class XSession {
     std::this_thread::sleep_for(kKeyHeld);
     output_of({"xdotool", "keyup", keys});
   }
+  // `keys` pressed again, half a second apart, until `done` holds (a press
+  // the game was not yet reading is lost, as a player's would be); true
+  // when it held within `attempts` presses.
+  bool press_until(const std::string& keys, const std::function<bool()>& done, int attempts = 60) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+      if (done()) return true;
+      press(keys);
+      if (wait_for(done, std::chrono::milliseconds(500))) return true;
+    }
+    return done();
+  }
   // A left click in the middle of `window`, once it has come to rest where
   // the window manager puts it (a restored window glides back into place).
   bool click_in(const std::string& window) {

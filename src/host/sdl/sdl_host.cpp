@@ -271,9 +271,10 @@ bool SdlHost::sound_playing() const { return audio_ && audio_->playing(); }
 
 int64_t SdlHost::presents() const { return presenter_->presents(); }
 
-// A refresh the game did not sleep in is shown as the next one begins.
+// A refresh the game did not sleep in is shown as the next one begins, as
+// often as the cost of a picture allows.
 void SdlHost::on_refresh() {
-  if (!presented_this_refresh_ && page_.may_have_changed()) present_if_due();
+  if (!presented_this_refresh_ && page_.may_have_changed() && pace_.may_present(steady_ns())) present_if_due();
   presented_this_refresh_ = false;
 }
 
@@ -285,12 +286,14 @@ void SdlHost::present_if_due() {
     return;
   }
   if (!page_.known()) presenter_->invalidate();
+  const int64_t began = steady_ns();
   page_.take_changes(&changed_);
   const int64_t before = presenter_->presents();
   presenter_->show(page_.rgb(), changed_);
   if (presenter_->presents() != before) {
     presented_this_refresh_ = true;
     presented_ns_ = real_ns();
+    pace_.presented(began, steady_ns());
   }
 }
 

@@ -31,6 +31,7 @@
 
 #include "host/geometry.h"
 #include "host/pause.h"
+#include "host/present_pace.h"
 #include "host/sdl/sdl_hotkeys.h"
 #include "host/visual_page.h"
 #include "host/window_conf.h"
@@ -162,6 +163,7 @@ class SdlHost : public kit::Host {
   std::vector<Rect> changed_;
   bool presented_this_refresh_ = false;
   int64_t presented_ns_ = 0;
+  PresentPace pace_;
   // Null where the display is not X11: SDL is asked to wait then.
   std::unique_ptr<DisplayWait> display_;
   // On the steady clock: when the display was last asked for its events,
