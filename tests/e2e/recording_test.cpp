@@ -255,7 +255,7 @@ TEST(HeadlessRecording, PlaysBackFromTheFileAloneAndNeverWritesTheTable) {
   e2e::write_file(dir.file("scores.dat"), other);
   const e2e::Result played = play_back(dir, dir.file("game.rec"));
   ASSERT_EQ(played.status, 0) << played.err;
-  for (const std::string& name : {"trace", "frames", "sound"}) {
+  for (const std::string name : {"trace", "frames", "sound"}) {
     const std::string suffix = name == "sound" ? ".wav" : "";
     EXPECT_TRUE(e2e::read_file(dir.file(name + "1" + suffix)) == e2e::read_file(dir.file(name + "2" + suffix)))
         << name;
