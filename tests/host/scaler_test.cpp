@@ -86,6 +86,55 @@ std::vector<RegionCase> region_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RegionScaleTest, ::testing::ValuesIn(region_cases()), region_name);
 
+// FNV-1a over the window's pixels, byte by byte.
+uint64_t picture_hash(const Window& window) {
+  uint64_t hash = 14695981039346656037u;
+  for (uint32_t pixel : window.pixels) {
+    for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ (pixel >> shift & 0xFF)) * 1099511628211u;
+  }
+  return hash;
+}
+
+struct PictureCase {
+  Scale scale;
+  int width, height;
+  uint64_t hash;
+};
+
+class WholePictureTest : public ::testing::TestWithParam<PictureCase> {};
+
+// The whole window drawn from a page with no two neighbours alike, pinned
+// pixel for pixel: a faster way of drawing must give exactly these pictures.
+TEST_P(WholePictureTest, DrawsTheseExactPixels) {
+  const PictureCase& c = GetParam();
+  PictureScaler scaler(c.scale, c.width, c.height);
+  std::vector<uint32_t> page = busy_page();
+  Window window(c.width, c.height);
+  scaler.draw_all(page.data(), 0xFF000000, window.data(), window.pitch());
+  EXPECT_EQ(picture_hash(window), c.hash) << std::hex << picture_hash(window);
+}
+
+std::string picture_name(const ::testing::TestParamInfo<PictureCase>& info) {
+  static const char* const kModes[] = {"sharp", "nearest", "integer"};
+  const PictureCase& c = info.param;
+  return std::string(kModes[int(c.scale)]) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WholePictureTest,
+                         ::testing::Values(PictureCase{Scale::sharp, 960, 720, 13610307775461881089u},
+                                           PictureCase{Scale::sharp, 1280, 1024, 4860800877177817237u},
+                                           PictureCase{Scale::sharp, 1920, 1080, 11817489779744033035u},
+                                           PictureCase{Scale::sharp, 1001, 677, 7036866295903665877u},
+                                           PictureCase{Scale::sharp, 321, 201, 18023114237036054261u},
+                                           PictureCase{Scale::sharp, 250, 150, 13374318883260387379u},
+                                           PictureCase{Scale::nearest, 960, 720, 10080073415459960077u},
+                                           PictureCase{Scale::nearest, 1001, 677, 15908525278590348645u},
+                                           PictureCase{Scale::nearest, 250, 150, 6964654713433393882u},
+                                           PictureCase{Scale::integer, 960, 720, 17630317809761306077u},
+                                           PictureCase{Scale::integer, 1280, 1024, 9569236179556609085u},
+                                           PictureCase{Scale::integer, 321, 201, 11966653238767105521u}),
+                         picture_name);
+
 TEST(PictureScalerTest, IntegerRepeatsEachPixelInsideBlackBars) {
   PictureScaler scaler(Scale::integer, 960, 720);
   std::vector<uint32_t> page = busy_page();
