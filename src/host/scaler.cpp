@@ -10,13 +10,23 @@ namespace host {
 namespace {
 
 // weight / 256 of b, the rest of a, in each of the four bytes at once: two
-// bytes at a time fit 16 bits apart with room for the products.
+// bytes at a time fit 16 bits apart with room for the products. A weight of
+// 0 gives exactly a.
 uint32_t blend(uint32_t a, uint32_t b, int weight) {
-  if (weight == 0) return a;
   const uint32_t w = uint32_t(weight), v = 256 - w;
   uint32_t even = ((a & 0x00FF00FF) * v + (b & 0x00FF00FF) * w + 0x00800080) >> 8 & 0x00FF00FF;
   uint32_t odd = ((a >> 8 & 0x00FF00FF) * v + (b >> 8 & 0x00FF00FF) * w + 0x00800080) & 0xFF00FF00;
   return even | odd;
+}
+
+// blend() over whole rows, byte by byte, which is the same sum: the loop
+// the compiler turns into vector instructions.
+void blend_rows(const uint32_t* a, const uint32_t* b, int weight, uint32_t* out, int count) {
+  const auto* from_a = reinterpret_cast<const uint8_t*>(a);
+  const auto* from_b = reinterpret_cast<const uint8_t*>(b);
+  auto* to = reinterpret_cast<uint8_t*>(out);
+  const uint16_t w = uint16_t(weight), v = uint16_t(256 - weight);
+  for (int i = 0; i < 4 * count; ++i) to[i] = uint8_t((from_a[i] * v + from_b[i] * w + 128) >> 8);
 }
 
 uint32_t* row_at(uint32_t* out, int pitch, int y) {
@@ -46,6 +56,7 @@ PictureScaler::Axis::Axis(int page_size, int prescale, int dest_origin, int dest
       tap.first = tap.second = int(std::min<int64_t>(centre * page_size / twice_dest, page_size - 1));
     }
     taps.push_back(tap);
+    blends = blends || tap.weight != 0;
     // A page column given no weight is not read.
     for (int k : {tap.first, tap.weight != 0 ? tap.second : tap.first}) {
       begin[k] = std::min(begin[k], i);
@@ -59,7 +70,8 @@ PictureScaler::PictureScaler(Scale scale, int width, int height)
       height_(height),
       geometry_(picture_geometry(scale, width, height)),
       columns_(kit::kPageWidth, geometry_.prescale_x, geometry_.dest.x, geometry_.dest.w, width, scale == Scale::sharp),
-      rows_(kit::kPageHeight, geometry_.prescale_y, geometry_.dest.y, geometry_.dest.h, height, scale == Scale::sharp) {}
+      rows_(kit::kPageHeight, geometry_.prescale_y, geometry_.dest.y, geometry_.dest.h, height, scale == Scale::sharp),
+      across_{std::vector<uint32_t>(columns_.taps.size()), std::vector<uint32_t>(columns_.taps.size())} {}
 
 Rect PictureScaler::reach(const Rect& region) const {
   auto span = [](const Axis& axis, int from, int count, int* lo, int* hi) {
@@ -76,26 +88,44 @@ Rect PictureScaler::reach(const Rect& region) const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Window rows are blends of at most two page rows, each enlarged across
+// the area once however many window rows read it.
 void PictureScaler::draw(const uint32_t* page, const Rect& area, uint32_t* out, int pitch) const {
+  if (area.w <= 0) return;
+  held_ = {-1, -1};
   for (int y = area.y; y < area.y + area.h; ++y) {
     const Tap& down = rows_.tap(y);
-    uint32_t* to = row_at(out, pitch, y);
+    uint32_t* to = row_at(out, pitch, y) + area.x;
     // Most window rows repeat the one above them.
     if (y > area.y && down == rows_.tap(y - 1)) {
-      std::copy_n(row_at(out, pitch, y - 1) + area.x, area.w, to + area.x);
+      std::copy_n(row_at(out, pitch, y - 1) + area.x, area.w, to);
       continue;
     }
-    const uint32_t* upper = page + down.first * kit::kPageWidth;
-    const uint32_t* lower = page + down.second * kit::kPageWidth;
-    for (int x = area.x; x < area.x + area.w; ++x) {
-      const Tap& across = columns_.tap(x);
-      uint32_t colour = blend(upper[across.first], upper[across.second], across.weight);
-      if (down.weight != 0) {
-        colour = blend(colour, blend(lower[across.first], lower[across.second], across.weight), down.weight);
-      }
-      to[x] = colour;
+    const uint32_t* upper = enlarged(page, down.first, -1, area);
+    if (down.weight == 0) {
+      std::copy_n(upper, area.w, to);
+      continue;
     }
+    const uint32_t* lower = enlarged(page, down.second, down.first, area);
+    blend_rows(upper, lower, down.weight, to, area.w);
   }
+}
+
+const uint32_t* PictureScaler::enlarged(const uint32_t* page, int row, int keep, const Rect& area) const {
+  for (int s = 0; s < 2; ++s) {
+    if (held_[s] == row) return across_[s].data();
+  }
+  const int s = held_[0] == keep ? 1 : 0;
+  held_[s] = row;
+  const uint32_t* from = page + row * kit::kPageWidth;
+  const Tap* taps = &columns_.tap(area.x);
+  uint32_t* to = across_[s].data();
+  if (columns_.blends) {
+    for (int i = 0; i < area.w; ++i) to[i] = blend(from[taps[i].first], from[taps[i].second], taps[i].weight);
+  } else {
+    for (int i = 0; i < area.w; ++i) to[i] = from[taps[i].first];
+  }
+  return to;
 }
 
 void PictureScaler::draw_all(const uint32_t* page, uint32_t black, uint32_t* out, int pitch) const {

@@ -10,6 +10,7 @@
 // with the edges held; nearest and integer: the nearest page pixel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,8 @@ class PictureScaler {
     std::vector<Tap> taps;
     // Per page column: the window columns [begin, end) that read it.
     std::vector<int> begin, end;
+    // Whether any window column (or row) blends two page columns.
+    bool blends = false;
 
     Axis(int page_size, int prescale, int dest_origin, int dest_size, int drawable_size, bool smooth);
     int start() const { return origin < 0 ? 0 : origin; }
@@ -61,9 +64,16 @@ class PictureScaler {
     const Tap& tap(int window_pos) const { return taps[window_pos - start()]; }
   };
 
+  // Page row `row` enlarged across the columns of `area`, from one of the two
+  // rows held; the one of page row `keep` stays held.
+  const uint32_t* enlarged(const uint32_t* page, int row, int keep, const Rect& area) const;
+
   int width_, height_;
   PictureGeometry geometry_;
   Axis columns_, rows_;
+  // The page rows enlarged for the area being drawn, and which they are.
+  mutable std::array<std::vector<uint32_t>, 2> across_;
+  mutable std::array<int, 2> held_{-1, -1};
 };
 
 }  // namespace host
