@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "host/rect_join.h"
+
 namespace host {
 
 namespace {
@@ -84,14 +86,19 @@ void SurfacePresenter::present(const kit::Rgb* page) {
     return;
   }
   auto* pixels = static_cast<uint32_t*>(canvas->pixels);
-  std::vector<SDL_Rect> rects;
+  std::vector<SDL_Rect>& rects = sent_;
+  rects.clear();
   if (redraw_all_) {
     scaler_->draw_all(packed_.data(), SDL_MapRGB(canvas->format, 0, 0, 0), pixels, canvas->pitch);
     rects.push_back({0, 0, canvas->w, canvas->h});
   } else {
+    reaches_.clear();
     for (const Rect& region : damage_) {
       Rect reach = scaler_->reach(region);
-      if (reach.w <= 0 || reach.h <= 0) continue;
+      if (reach.w > 0 && reach.h > 0) reaches_.push_back(reach);
+    }
+    join_close(&reaches_);
+    for (const Rect& reach : reaches_) {
       scaler_->draw(packed_.data(), reach, pixels, canvas->pitch);
       rects.push_back(sdl_rect(reach));
     }

@@ -13,6 +13,7 @@
 #include "host/sdl/sdl_present.h"
 
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace host {
 
@@ -54,6 +55,10 @@ class SurfacePresenter : public Presenter {
   std::vector<Rect> damage_;
   bool redraw_all_ = true;
   std::optional<PictureScaler> scaler_;
+  // The window rectangles drawn and sent at a present, kept for their
+  // storage.
+  std::vector<Rect> reaches_;
+  std::vector<SDL_Rect> sent_;
   int64_t presents_ = 0;
 };
 
