@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -53,6 +56,22 @@ class QuietAlsa {
   SetHandler set_handler_ = nullptr;
 };
 
+// On a busy machine a thread of normal priority, however nice, waits behind
+// the threads of other sessions for longer than the sound server's queue
+// lasts: the scheduler shares the processor among sessions (or control
+// groups) first, and only then among one session's threads. A realtime
+// thread runs as soon as it is woken. Its lowest priority comes before
+// every normal thread and after the sound servers' own. The system's limits
+// allow it directly (root, or a realtime limit such as an audio group has);
+// otherwise SDL asks the desktop's realtime broker; where neither will, the
+// thread stays as SDL left it.
+void feed_in_realtime() {
+  sched_param lowest{};
+  lowest.sched_priority = sched_get_priority_min(SCHED_RR);
+  if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &lowest) == 0) return;
+  SDL_LinuxSetThreadPriorityAndPolicy(static_cast<Sint64>(syscall(SYS_gettid)), SDL_THREAD_PRIORITY_LOW, SCHED_RR);
+}
+
 std::nullptr_t no_sound_device() {
   std::fputs("vortelix: no sound device: playing without sound\n", stderr);
   return nullptr;
@@ -92,6 +111,10 @@ bool SdlAudio::playing() const { return SDL_GetAudioDeviceStatus(device_) == SDL
 
 void SdlAudio::callback(void* self, Uint8* out, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
+  if (!audio->realtime_asked_) {
+    audio->realtime_asked_ = true;
+    feed_in_realtime();
+  }
   audio->stream_.render(reinterpret_cast<int16_t*>(out), bytes / int(sizeof(int16_t)),
                        kit::emulated_ns_at_real(audio->clock_->real_ns()));
 }
