@@ -23,10 +23,13 @@ constexpr int kFramesPerCallback = 128;
 // SDL asks a PulseAudio server to queue no more than one callback's worth,
 // which runs dry whenever the callback comes a few milliseconds late. The
 // client library takes a deeper queue from its environment (a player's own
-// setting stays); this much has carried the sound through a full CPU load
-// and a window being resized and toggled to fullscreen, where 15 ms did
-// not always.
-constexpr char kPulseQueueMs[] = "20";
+// setting stays). The server makes 16 ms a 12 ms queue topped up every
+// 4 ms: a sound waits for the next top-up, 1.5 ms less on average than
+// with 20 ms (a 15 ms queue topped up every 5 ms), and with the feeding
+// thread in realtime it has carried the sound through a full CPU load and
+// a window being resized and toggled to fullscreen, as 20 ms did; 12 ms
+// (topped up every 3 ms) is no sooner.
+constexpr char kPulseQueueMs[] = "16";
 
 // Where there is no sound card, ALSA reports every step of SDL's failed
 // open on standard error, eight lines for one fact. While the device is
