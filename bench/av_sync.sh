@@ -9,11 +9,12 @@
 # sync: how long after the "*** READY! ***" box is seen its tune is heard,
 # in ms, for each of five runs of a new game. exit: how long after the
 # tune began its first sample was handed to SDL (bench_sound_exit), and
-# after_refresh the same from the start of its refresh. stressed_gaps: the same new
-# game three times under a full CPU load (a busy loop on every core) while
-# the window is resized and toggled to fullscreen and back; for each run
-# the gaps of 2 ms or more in the monitor's recording less those in the
-# speaker's own (VORTELIX_WAV): above 0, the device ran dry.
+# after_refresh the same from the start of its refresh. stressed_gaps: the
+# same new game fifteen times under a full CPU load (a busy loop on every
+# core) while the window is resized and toggled to fullscreen and back;
+# TUNES of OF had gaps of 2 ms or more in the monitor's recording that the
+# speaker's own (VORTELIX_WAV) has not (the device ran dry), and EXTRA are
+# those extra gaps, run by run.
 #
 #   bench/av_sync.sh BUILD_DIR
 set -euo pipefail
@@ -103,11 +104,12 @@ for _ in $(seq "$(nproc)"); do
   loads+=($!)
 done
 extras=()
-for _ in 1 2 3; do
+for _ in $(seq 15); do
   extras+=("$(one_run shake | awk '{ print $4 - $8 }')")
 done
+cracked=$(printf '%s\n' "${extras[@]}" | awk '$1 > 0 { n++ } END { print n + 0 }')
 for p in "${loads[@]}"; do kill "$p" 2>/dev/null || true; done
 loads=()
 
 echo "sync $(median "${syncs[@]}") ${syncs[*]} exit $(median "${exits[@]}") ${exits[*]}" \
-  "after_refresh $(median "${afters[@]}") ${afters[*]} stressed_gaps ${extras[*]}"
+  "after_refresh $(median "${afters[@]}") ${afters[*]} stressed_gaps $cracked ${#extras[@]} ${extras[*]}"
