@@ -86,12 +86,15 @@ for _ in 1 2 3 4 5; do
   syncs+=("$(one_run | awk '{ print $2 }')")
 done
 
-# How soon the tune's first sample is handed to SDL, by bench_sound_exit;
-# New Game at refresh 200, when the sound device surely runs (a second
-# stream on the server may take two seconds to start).
+# How soon the tune's first sample is handed to SDL, by bench_sound_exit,
+# eleven runs, for the wait on the server's next request varies from run to
+# run; New Game at refresh 200, when the sound device surely runs: the
+# null sink, idle and unrecorded, has played up to two seconds ahead (its
+# longest latency) and cannot take that back when a stream comes, so the
+# first stream's sound starts that much later.
 printf '200 key Return\n600 quit\n' > "$work/late.txt"
 exits=() afters=()
-for _ in 1 2 3 4 5; do
+for _ in $(seq 11); do
   rm -f "$work/scores.dat"
   line=$(cd "$work" && VORTELIX_SEED=5 VORTELIX_SCRIPT=late.txt VORTELIX_WAV=speaker.wav \
     SDL_AUDIODRIVER=pulseaudio "$build/bench_sound_exit" 2>/dev/null || true)
