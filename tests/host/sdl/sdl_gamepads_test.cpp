@@ -50,6 +50,9 @@ class SdlGamepadTest : public ::testing::Test {
     host_ = SdlHost::open(SdlOptions{Scale::sharp, false, false}, &why);
     ASSERT_TRUE(host_) << why;
     host_->start();
+    // As in the game, which sleeps before it first reads its input: the
+    // host looks for gamepads from then on.
+    kit::wait_ns(1000000);
     g.Init(19, 0, nullptr);
     IO = InputControl();
     IO.Setup();
@@ -178,6 +181,39 @@ TEST_F(SdlGamepadTest, AGamepadPluggedInBeforeTheKitWasResetIsStillThere) {
   EXPECT_EQ(fg_joyconnected(1), 0);
   host_->start();
   EXPECT_EQ(fg_joyconnected(1), 1);
+}
+
+// The host looks for gamepads only once its first picture is out; one
+// connected before it opened is the game's from the first sleep on, before
+// the game first reads its input, even a sleep already due (a game behind
+// its clock) in which no event is handled.
+TEST(SdlGamepadsAtStart, OneConnectedBeforeTheWindowOpenedIsThereAfterTheFirstSleep) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kAxes, kButtons, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  kit::reset();
+  kit::set_adapter(kit::Adapter::vga);
+  std::string why;
+  auto host = SdlHost::open(SdlOptions{Scale::sharp, false, false}, &why);
+  ASSERT_TRUE(host) << why;
+  host->start();
+  g.Init(19, 0, nullptr);
+  IO = InputControl();
+  IO.Setup();
+
+  host->sleep_until_ns(host->real_ns());
+  EXPECT_EQ(host->gamepads(), 1);
+  IO.Read();
+  EXPECT_EQ(IO.joyPresent, 1);
+  EXPECT_EQ(IO.devices, 2 | 4);
+
+  host.reset();
+  kit::reset();
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 // Title, blank, then three entries to move between; the last one closes.
