@@ -124,11 +124,18 @@ int first(Watch& w, char** command) {
   Window window = 0;
   XEvent event;
   while (now_ms() - start < 10000) {
-    if (!w.next(100, &event) && event.type == CreateNotify && window == 0 && event.xcreatewindow.width >= 320) {
+    event.type = 0;
+    const bool damaged = w.next(100, &event);
+    if (!damaged && event.type == CreateNotify && window == 0 && event.xcreatewindow.width >= 320) {
       window = event.xcreatewindow.window;
       w.watch(window);
     }
-    if (window == 0) continue;
+    // A picture arrives by drawing, which the server reports; reading the
+    // whole window at other times would only keep the server from the
+    // game's requests. A quiet spell is looked at too, in case a report
+    // was missed.
+    const bool quiet = !damaged && event.type == 0;
+    if (window == 0 || !(damaged || quiet)) continue;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(w.display, window, &attributes) || attributes.map_state != IsViewable) continue;
     double replied = 0;
