@@ -150,6 +150,7 @@ bool SdlHost::create(std::string* error) {
   display_ = DisplayWait::open(window_);
   SDL_StartTextInput();
   if (options_.audio) audio_ = SdlAudio::open(this, options_.volume);
+  gamepads_ = std::make_unique<SdlGamepads>();
   mouse_ = std::make_unique<SdlMouse>(window_, options_.mouse, SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS);
   return true;
 }
@@ -178,17 +179,8 @@ void SdlHost::start() {
   // A reset kit may count its generations from where the old one stood,
   // and has forgotten the gamepads.
   page_.forget();
-  if (gamepads_) gamepads_->feed_kit();
-  if (audio_) audio_->play();
-}
-
-// Looking for gamepads asks the system for its devices, which takes a few
-// milliseconds; it waits until the first picture is out, at the game's first
-// sleep, which comes before the game first reads its input.
-void SdlHost::start_gamepads() {
-  if (gamepads_) return;
-  gamepads_ = std::make_unique<SdlGamepads>();
   gamepads_->feed_kit();
+  if (audio_) audio_->play();
 }
 
 int64_t SdlHost::real_ns() {
@@ -207,7 +199,7 @@ void SdlHost::pump() {
   if (now - display_asked_ns_ >= kNsPerMs) {
     const bool ask = now - slept_ns_ >= kBusyNs;
     display_asked_ns_ = now;
-    if (!display_ || gamepads() > 0 || now - sdl_pumped_ns_ >= kHotplugNs || display_->pending(ask)) {
+    if (!display_ || gamepads_->connected() > 0 || now - sdl_pumped_ns_ >= kHotplugNs || display_->pending(ask)) {
       SDL_PumpEvents();
       sdl_pumped_ns_ = now;
     }
@@ -226,13 +218,11 @@ void SdlHost::handle_queued() {
 
 void SdlHost::sleep_until_ns(int64_t t_ns) {
   present_if_due();
-  start_gamepads();
   wait_for(t_ns, false);
 }
 
 void SdlHost::sleep_until_event_ns(int64_t t_ns) {
   present_if_due();
-  start_gamepads();
   wait_for(t_ns, true);
 }
 
@@ -253,7 +243,7 @@ void SdlHost::wait_for(int64_t t_ns, bool until_event) {
     const int64_t due = hotkeys_.next_due_ns();
     if (due != INT64_MAX) wait = std::max<int64_t>(0, std::min(wait, due - steady_ns()));
     bool woken = false;
-    if (display_ && gamepads() == 0) {
+    if (display_ && gamepads_->connected() == 0) {
       woken = display_->wait_ns(std::clamp<int64_t>(sdl_pumped_ns_ + kHotplugNs - steady_ns(), 0, wait));
       if (woken || steady_ns() - sdl_pumped_ns_ >= kHotplugNs) {
         SDL_PumpEvents();
@@ -271,7 +261,7 @@ void SdlHost::wait_for(int64_t t_ns, bool until_event) {
   }
 }
 
-int SdlHost::gamepads() const { return gamepads_ ? gamepads_->connected() : 0; }
+int SdlHost::gamepads() const { return gamepads_->connected(); }
 
 bool SdlHost::fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
@@ -326,9 +316,7 @@ void SdlHost::handle(const SDL_Event& event) {
       mouse_->button(event.button.button, true);
       break;
     case SDL_MOUSEBUTTONUP: mouse_->button(event.button.button, false); break;
-    default:
-      if (gamepads_) gamepads_->handle(event);
-      break;
+    default: gamepads_->handle(event); break;
   }
 }
 

@@ -108,7 +108,6 @@ class SdlHost : public kit::Host {
   SdlHost(const SdlOptions& options, int64_t start_ns);
   bool create(std::string* error);
   void on_refresh();
-  void start_gamepads();
   // Shows what changed of the visual page, unless this refresh was shown.
   void present_if_due();
   // Sleeps until the game's clock reaches t_ns, or until events came in
@@ -142,7 +141,6 @@ class SdlHost : public kit::Host {
   std::unique_ptr<SdlMouse> mouse_;
   // Null without sound.
   std::unique_ptr<SdlAudio> audio_;
-  // Null until the game first sleeps.
   std::unique_ptr<SdlGamepads> gamepads_;
   Hotkeys hotkeys_;
   kit::RefreshHandle refreshing_;

@@ -50,9 +50,6 @@ class SdlGamepadTest : public ::testing::Test {
     host_ = SdlHost::open(SdlOptions{Scale::sharp, false, false}, &why);
     ASSERT_TRUE(host_) << why;
     host_->start();
-    // As in the game, which sleeps before it first reads its input: the
-    // host looks for gamepads from then on.
-    kit::wait_ns(1000000);
     g.Init(19, 0, nullptr);
     IO = InputControl();
     IO.Setup();
@@ -183,11 +180,11 @@ TEST_F(SdlGamepadTest, AGamepadPluggedInBeforeTheKitWasResetIsStillThere) {
   EXPECT_EQ(fg_joyconnected(1), 1);
 }
 
-// The host looks for gamepads only once its first picture is out; one
-// connected before it opened is the game's from the first sleep on, before
-// the game first reads its input, even a sleep already due (a game behind
-// its clock) in which no event is handled.
-TEST(SdlGamepadsAtStart, OneConnectedBeforeTheWindowOpenedIsThereAfterTheFirstSleep) {
+// A gamepad connected before the window opened is the game's from the
+// start, before any event was handled: SDL's word of it comes through the
+// event queue, which a sleep already due (a game behind its clock) does not
+// look at.
+TEST(SdlGamepadsAtStart, OneConnectedBeforeTheWindowOpenedIsThereFromTheStart) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
