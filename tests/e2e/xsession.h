@@ -23,8 +23,11 @@ namespace e2e {
 // Human key presses: the game tests held keys once a refresh.
 constexpr auto kKeyHeld = std::chrono::milliseconds(80);
 
-// Polls `done` until it holds or `limit` has passed; true when it held.
-inline bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+// Polls `done` until it holds or `limit` has passed; true when it held. The
+// limit is generous: a loaded two-core machine running the sanitizer build
+// can take many seconds to start a server or show a window, and a state
+// that comes costs no more than its coming.
+inline bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
