@@ -9,11 +9,12 @@
 # sync: how long after the "*** READY! ***" box is seen its tune is heard,
 # in ms, for each of five runs of a new game. exit: how long after the
 # tune began its first sample was handed to SDL (bench_sound_exit), and
-# after_refresh the same from the start of its refresh. stressed_gaps: the same new
-# game three times under a full CPU load (a busy loop on every core) while
-# the window is resized and toggled to fullscreen and back; for each run
-# the gaps of 2 ms or more in the monitor's recording less those in the
-# speaker's own (VORTELIX_WAV): above 0, the device ran dry.
+# after_refresh the same from the start of its refresh. stressed_gaps: the
+# same new game fifteen times under a full CPU load (a busy loop on every
+# core) while the window is resized and toggled to fullscreen and back;
+# TUNES of OF had gaps of 2 ms or more in the monitor's recording that the
+# speaker's own (VORTELIX_WAV) has not (the device ran dry), and EXTRA are
+# those extra gaps, run by run.
 #
 #   bench/av_sync.sh BUILD_DIR
 set -euo pipefail
@@ -85,12 +86,15 @@ for _ in 1 2 3 4 5; do
   syncs+=("$(one_run | awk '{ print $2 }')")
 done
 
-# How soon the tune's first sample is handed to SDL, by bench_sound_exit;
-# New Game at refresh 200, when the sound device surely runs (a second
-# stream on the server may take two seconds to start).
+# How soon the tune's first sample is handed to SDL, by bench_sound_exit,
+# eleven runs, for the wait on the server's next request varies from run to
+# run; New Game at refresh 200, when the sound device surely runs: the
+# null sink, idle and unrecorded, has played up to two seconds ahead (its
+# longest latency) and cannot take that back when a stream comes, so the
+# first stream's sound starts that much later.
 printf '200 key Return\n600 quit\n' > "$work/late.txt"
 exits=() afters=()
-for _ in 1 2 3 4 5; do
+for _ in $(seq 11); do
   rm -f "$work/scores.dat"
   line=$(cd "$work" && VORTELIX_SEED=5 VORTELIX_SCRIPT=late.txt VORTELIX_WAV=speaker.wav \
     SDL_AUDIODRIVER=pulseaudio "$build/bench_sound_exit" 2>/dev/null || true)
@@ -103,11 +107,12 @@ for _ in $(seq "$(nproc)"); do
   loads+=($!)
 done
 extras=()
-for _ in 1 2 3; do
+for _ in $(seq 15); do
   extras+=("$(one_run shake | awk '{ print $4 - $8 }')")
 done
+cracked=$(printf '%s\n' "${extras[@]}" | awk '$1 > 0 { n++ } END { print n + 0 }')
 for p in "${loads[@]}"; do kill "$p" 2>/dev/null || true; done
 loads=()
 
 echo "sync $(median "${syncs[@]}") ${syncs[*]} exit $(median "${exits[@]}") ${exits[*]}" \
-  "after_refresh $(median "${afters[@]}") ${afters[*]} stressed_gaps ${extras[*]}"
+  "after_refresh $(median "${afters[@]}") ${afters[*]} stressed_gaps $cracked ${#extras[@]} ${extras[*]}"

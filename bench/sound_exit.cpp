@@ -5,7 +5,8 @@
 // tells when that sound began on the emulated timeline, which the window's
 // clock follows. Run from the build folder with a display, a sound server,
 // and VORTELIX_SCRIPT and VORTELIX_WAV set; the sound is to begin a few
-// seconds into the run (a sound server may take two to start a stream):
+// seconds into the run (an idle null sink has played up to two seconds
+// ahead, and a stream's sound starts only once it has caught up):
 //
 //   build/bench_sound_exit
 //

@@ -76,13 +76,28 @@ struct Watch {
 };
 
 // The area's pixels as the server holds them; empty when it cannot be read.
-std::vector<unsigned long> area(Display* display, Window window, int x, int y, int w, int h) {
+// `replied_ms`, where given, is when the server's reply came in: the picture
+// was there by then, whatever the reading of it costs after.
+std::vector<unsigned long> area(Display* display, Window window, int x, int y, int w, int h,
+                                double* replied_ms = nullptr) {
   std::vector<unsigned long> pixels;
   XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+  if (replied_ms) *replied_ms = now_ms();
   if (!image) return pixels;
   pixels.reserve(size_t(w) * h);
+  // Pixel by pixel through Xlib a whole window takes over 10 ms, time in
+  // which this watcher sees no damage; four-byte pixels are read directly.
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
   for (int j = 0; j < h; ++j) {
-    for (int i = 0; i < w; ++i) pixels.push_back(XGetPixel(image, i, j));
+    const auto* row = reinterpret_cast<const unsigned char*>(image->data) + size_t(j) * image->bytes_per_line;
+    for (int i = 0; i < w; ++i) {
+      if (!direct) {
+        pixels.push_back(XGetPixel(image, i, j));
+        continue;
+      }
+      const unsigned char* p = row + 4 * size_t(i);
+      pixels.push_back(p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned long>(p[3]) << 24);
+    }
   }
   XDestroyImage(image);
   return pixels;
@@ -109,15 +124,23 @@ int first(Watch& w, char** command) {
   Window window = 0;
   XEvent event;
   while (now_ms() - start < 10000) {
-    if (!w.next(100, &event) && event.type == CreateNotify && window == 0 && event.xcreatewindow.width >= 320) {
+    event.type = 0;
+    const bool damaged = w.next(100, &event);
+    if (!damaged && event.type == CreateNotify && window == 0 && event.xcreatewindow.width >= 320) {
       window = event.xcreatewindow.window;
       w.watch(window);
     }
-    if (window == 0) continue;
+    // A picture arrives by drawing, which the server reports; reading the
+    // whole window at other times would only keep the server from the
+    // game's requests. A quiet spell is looked at too, in case a report
+    // was missed.
+    const bool quiet = !damaged && event.type == 0;
+    if (window == 0 || !(damaged || quiet)) continue;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(w.display, window, &attributes) || attributes.map_state != IsViewable) continue;
-    if (!all_black(area(w.display, window, 0, 0, attributes.width, attributes.height))) {
-      std::printf("first %.1f\n", now_ms() - start);
+    double replied = 0;
+    if (!all_black(area(w.display, window, 0, 0, attributes.width, attributes.height, &replied))) {
+      std::printf("first %.1f\n", replied - start);
       waitpid(child, nullptr, 0);
       return 0;
     }

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -20,10 +23,13 @@ constexpr int kFramesPerCallback = 128;
 // SDL asks a PulseAudio server to queue no more than one callback's worth,
 // which runs dry whenever the callback comes a few milliseconds late. The
 // client library takes a deeper queue from its environment (a player's own
-// setting stays); this much has carried the sound through a full CPU load
-// and a window being resized and toggled to fullscreen, where 15 ms did
-// not always.
-constexpr char kPulseQueueMs[] = "20";
+// setting stays). The server makes 16 ms a 12 ms queue topped up every
+// 4 ms: a sound waits for the next top-up, 1.5 ms less on average than
+// with 20 ms (a 15 ms queue topped up every 5 ms), and with the feeding
+// thread in realtime it has carried the sound through a full CPU load and
+// a window being resized and toggled to fullscreen, as 20 ms did; 12 ms
+// (topped up every 3 ms) is no sooner.
+constexpr char kPulseQueueMs[] = "16";
 
 // Where there is no sound card, ALSA reports every step of SDL's failed
 // open on standard error, eight lines for one fact. While the device is
@@ -52,6 +58,22 @@ class QuietAlsa {
   void* library_ = nullptr;
   SetHandler set_handler_ = nullptr;
 };
+
+// On a busy machine a thread of normal priority, however nice, waits behind
+// the threads of other sessions for longer than the sound server's queue
+// lasts: the scheduler shares the processor among sessions (or control
+// groups) first, and only then among one session's threads. A realtime
+// thread runs as soon as it is woken. Its lowest priority comes before
+// every normal thread and after the sound servers' own. The system's limits
+// allow it directly (root, or a realtime limit such as an audio group has);
+// otherwise SDL asks the desktop's realtime broker; where neither will, the
+// thread stays as SDL left it.
+void feed_in_realtime() {
+  sched_param lowest{};
+  lowest.sched_priority = sched_get_priority_min(SCHED_RR);
+  if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &lowest) == 0) return;
+  SDL_LinuxSetThreadPriorityAndPolicy(static_cast<Sint64>(syscall(SYS_gettid)), SDL_THREAD_PRIORITY_LOW, SCHED_RR);
+}
 
 std::nullptr_t no_sound_device() {
   std::fputs("vortelix: no sound device: playing without sound\n", stderr);
@@ -92,6 +114,10 @@ bool SdlAudio::playing() const { return SDL_GetAudioDeviceStatus(device_) == SDL
 
 void SdlAudio::callback(void* self, Uint8* out, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
+  if (!audio->realtime_asked_) {
+    audio->realtime_asked_ = true;
+    feed_in_realtime();
+  }
   audio->stream_.render(reinterpret_cast<int16_t*>(out), bytes / int(sizeof(int16_t)),
                        kit::emulated_ns_at_real(audio->clock_->real_ns()));
 }

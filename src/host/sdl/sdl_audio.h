@@ -40,6 +40,8 @@ class SdlAudio {
   kit::SpeakerStream stream_;
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  // Touched by the device's thread only, at its first callback.
+  bool realtime_asked_ = false;
 };
 
 }  // namespace host

@@ -23,7 +23,14 @@ int axis(SDL_GameController* pad, SDL_GameControllerAxis stick, SDL_GameControll
 
 }  // namespace
 
-SdlGamepads::SdlGamepads() : started_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+// Those already connected are opened at once, so that the kit knows them as
+// soon as this is made; SDL announces them as added as well.
+SdlGamepads::SdlGamepads() : started_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+  if (!started_) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) open(i);
+  }
+}
 
 SdlGamepads::~SdlGamepads() {
   for (SDL_GameController* pad : open_) SDL_GameControllerClose(pad);

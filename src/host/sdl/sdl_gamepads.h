@@ -14,8 +14,9 @@ namespace host {
 
 class SdlGamepads {
  public:
-  // Starts SDL's game-controller subsystem; where it cannot start, no
-  // gamepad is ever seen and the game runs on without one.
+  // Starts SDL's game-controller subsystem and opens the gamepads connected;
+  // where it cannot start, no gamepad is ever seen and the game runs on
+  // without one.
   SdlGamepads();
   ~SdlGamepads();
   SdlGamepads(const SdlGamepads&) = delete;

@@ -22,9 +22,10 @@ std::unique_ptr<Presenter> SurfacePresenter::open(SDL_Window* window, Scale scal
     *error = SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<SurfacePresenter> presenter(new SurfacePresenter(window, scale));
-  presenter->present(nullptr);
-  return presenter;
+  // Nothing is drawn yet: the game's first picture follows within
+  // milliseconds and is drawn whole, and a black one before it would cost
+  // as much again.
+  return std::unique_ptr<Presenter>(new SurfacePresenter(window, scale));
 }
 
 SurfacePresenter::SurfacePresenter(SDL_Window* window, Scale scale)
@@ -78,7 +79,7 @@ void SurfacePresenter::present(const kit::Rgb* page) {
     const SDL_PixelFormat& f = *canvas->format;
     packed_format_ = f.format;
     layout_ = {f.Rshift, f.Gshift, f.Bshift, f.Amask};
-    if (page) pack(page, {0, 0, kit::kPageWidth, kit::kPageHeight});
+    pack(page, {0, 0, kit::kPageWidth, kit::kPageHeight});
     redraw_all_ = true;
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) {

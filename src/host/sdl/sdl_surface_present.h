@@ -33,7 +33,6 @@ class SurfacePresenter : public Presenter {
  private:
   SurfacePresenter(SDL_Window* window, Scale scale);
   void pack(const kit::Rgb* page, const Rect& region);
-  // `page` null: none was shown yet.
   void present(const kit::Rgb* page);
   SDL_Surface* canvas_for(SDL_Surface* window_surface);
 

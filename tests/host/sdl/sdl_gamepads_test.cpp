@@ -180,6 +180,39 @@ TEST_F(SdlGamepadTest, AGamepadPluggedInBeforeTheKitWasResetIsStillThere) {
   EXPECT_EQ(fg_joyconnected(1), 1);
 }
 
+// A gamepad connected before the window opened is the game's from the
+// start, before any event was handled: SDL's word of it comes through the
+// event queue, which a sleep already due (a game behind its clock) does not
+// look at.
+TEST(SdlGamepadsAtStart, OneConnectedBeforeTheWindowOpenedIsThereFromTheStart) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kAxes, kButtons, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  kit::reset();
+  kit::set_adapter(kit::Adapter::vga);
+  std::string why;
+  auto host = SdlHost::open(SdlOptions{Scale::sharp, false, false}, &why);
+  ASSERT_TRUE(host) << why;
+  host->start();
+  g.Init(19, 0, nullptr);
+  IO = InputControl();
+  IO.Setup();
+
+  host->sleep_until_ns(host->real_ns());
+  EXPECT_EQ(host->gamepads(), 1);
+  IO.Read();
+  EXPECT_EQ(IO.joyPresent, 1);
+  EXPECT_EQ(IO.devices, 2 | 4);
+
+  host.reset();
+  kit::reset();
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 // Title, blank, then three entries to move between; the last one closes.
 class SdlGamepadMenuTest : public SdlGamepadTest {
  protected:
