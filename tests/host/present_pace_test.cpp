@@ -69,11 +69,11 @@ TEST(PresentPace, AGameBehindTheClockCatchesUpAndIsStillShown) {
   const int64_t ten_seconds = 10000 * kMs;
   const Dissolve unpaced = dissolve_for(ten_seconds, false);
   const Dissolve paced = dissolve_for(ten_seconds, true);
-  // Unpaced, every step of the game costs a picture: ten seconds take it
-  // about a third of a second into its dissolve.
+  // Unpaced, each catching up shows more refreshes than it began with: ten
+  // seconds take the game about 9 ms into its dissolve.
   EXPECT_LT(unpaced.done_ns, ten_seconds / 20);
   // Paced, it keeps up with the clock, and the window still shows a new
-  // picture at least every two presents' time and a refresh.
+  // picture at least every four presents' time and a refresh.
   EXPECT_GE(paced.done_ns, ten_seconds / 2);
   EXPECT_GT(paced.presents, 100);
   EXPECT_LE(paced.longest_unshown_ns, 4 * 2 * kRefreshNs + kRefreshNs);
