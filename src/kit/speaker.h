@@ -65,10 +65,10 @@ class SpeakerStream {
   // passes kit::emulated_ns_at_real of its real clock (Host::real_ns, read
   // on the audio thread).
   void render(int16_t* out, int frames, int64_t now_ns);
-  // The device stopped asking for samples long enough to play out all it
-  // had, and asks again: the next block ends the margin before its call,
-  // wherever the stream stood (see StreamClock::restart). Call it on the
-  // thread that renders.
+  // The device stopped asking for samples for a while, in a silence, and
+  // asks again: the next block ends the margin before its call, wherever
+  // the stream stood (see StreamClock::restart). Call it on the thread that
+  // renders.
   void restart() { clock_.restart(); }
   // Where the stream stands: the emulated time of its next sample.
   int64_t next_ns() const { return clock_.next_ns(); }

@@ -45,10 +45,10 @@ class StreamClock {
   // whether the speaker is silent across the move and the block.
   static int64_t correction(int64_t error_ns, int frames, bool silent);
   void shift(int64_t ns) { origin_ns_ += ns; }
-  // The device was stopped long enough to play out all it had, and asks
-  // again from scratch: what the recent calls told of its clock no longer
-  // holds. The next call moves the stream where its block belongs, all at
-  // once (the speaker was silent meanwhile), and answers 0.
+  // The device stopped asking for a while (in a silence) and asks again:
+  // what the calls before told of its clock no longer holds, however short
+  // the stop, since a device without a queue ran dry at once. The next call
+  // moves the stream where its block belongs, all at once, and answers 0.
   void restart() { restarting_ = true; }
   // The block is rendered: `frames` samples on.
   void advance(int frames) { samples_ += frames; }

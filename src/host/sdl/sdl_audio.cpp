@@ -7,7 +7,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "kit/clock.h"
@@ -81,18 +80,11 @@ std::nullptr_t no_sound_device() {
   return nullptr;
 }
 
-int64_t steady_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
 bool device_may_rest(int64_t now_ns, int64_t silent_from_ns) {
   return silent_from_ns <= now_ns && now_ns - silent_from_ns >= kRestAfterSilenceNs;
 }
-
-bool device_ran_dry(int64_t rest_ns) { return rest_ns >= kRunDryNs; }
 
 std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock, int volume_percent) {
   std::unique_ptr<SdlAudio> audio(new SdlAudio(clock, volume_percent));
@@ -139,12 +131,11 @@ void SdlAudio::rest_if_silent(int64_t now_ns) {
   if (resting_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
   SDL_LockAudioDevice(device_);
   resting_ = true;
-  rested_at_ns_ = steady_ns();
 }
 
 void SdlAudio::wake() {
   if (!resting_) return;
-  if (device_ran_dry(steady_ns() - rested_at_ns_)) restart_.store(true);
+  restart_.store(true);
   resting_ = false;
   SDL_UnlockAudioDevice(device_);
 }

@@ -20,25 +20,19 @@ namespace host {
 // also of silence. Once the speaker has been silent for kRestAfterSilenceNs
 // the device rests: the program's thread holds the device's lock, and SDL's
 // thread waits for it at its next callback instead of waking. The speaker
-// tells the device at once when a sound begins, and the thread goes on.
+// tells the device at once when a sound begins, and the thread goes on; its
+// stream starts afresh, the device's clock as the calls before showed it
+// being stale (a device without a queue ran dry at once, a sound server's
+// within its 16 ms queue).
 //
 // A tenth of a second is long past the last sound's samples being handed
 // over (the stream's margin, a block and a late callback, under 10 ms), and
 // leaves the thread running through the short gaps between the effects of
 // play.
 constexpr int64_t kRestAfterSilenceNs = 100'000'000;
-// A device that rested this long has played out all it was handed (its
-// thread stops within a callback, and the sound server then plays out its
-// 16 ms queue): it asks again from an empty queue, when the stream starts
-// afresh. After a shorter rest it may still have been playing, and the
-// stream goes on as after a late callback.
-constexpr int64_t kRunDryNs = 30'000'000;
-
 // Whether the device may rest at emulated time now_ns, the speaker being
 // silent from silent_from_ns (kit::speaker_silent_from_ns()).
 bool device_may_rest(int64_t now_ns, int64_t silent_from_ns);
-// Whether a device that rested for rest_ns (real time) starts afresh.
-bool device_ran_dry(int64_t rest_ns);
 
 class SdlAudio {
  public:
@@ -60,8 +54,6 @@ class SdlAudio {
   void hold(bool held);
   // The device is playing: started and not held.
   bool playing() const;
-  // The device's thread waits while the speaker is silent.
-  bool resting() const { return resting_; }
 
  private:
   SdlAudio(kit::Host* clock, int volume_percent) : clock_(clock), stream_(volume_percent) {}
@@ -75,12 +67,11 @@ class SdlAudio {
   bool subsystem_ = false;
   // Touched by the device's thread only, at its first callback.
   bool realtime_asked_ = false;
-  // The program's thread holds the device's lock, since rested_at_ns_ (a
-  // steady clock's reading); touched on that thread only.
+  // The program's thread holds the device's lock; touched on that thread
+  // only.
   bool resting_ = false;
-  int64_t rested_at_ns_ = 0;
   kit::RefreshHandle watching_;
-  // Set on waking from a rest that ran the device dry; taken by its thread.
+  // Set on waking from a rest; taken by the device's thread.
   std::atomic<bool> restart_{false};
 };
 
