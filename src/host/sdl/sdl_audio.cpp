@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "kit/clock.h"
 #include "kit/host.h"
@@ -86,6 +87,12 @@ bool device_may_rest(int64_t now_ns, int64_t silent_from_ns) {
   return silent_from_ns <= now_ns && now_ns - silent_from_ns >= kRestAfterSilenceNs;
 }
 
+bool driver_plays_on_after_rest(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  return name == "pulseaudio" || name == "dummy" || name == "disk";
+}
+
 std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock, int volume_percent) {
   std::unique_ptr<SdlAudio> audio(new SdlAudio(clock, volume_percent));
   QuietAlsa quiet;
@@ -102,6 +109,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock, int volume_percent) {
   // No changes allowed: SDL converts to whatever the device plays.
   audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (audio->device_ == 0) return no_sound_device();
+  audio->rests_ = driver_plays_on_after_rest(SDL_GetCurrentAudioDriver());
   return audio;
 }
 
@@ -128,7 +136,7 @@ void SdlAudio::play() {
 void SdlAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
 
 void SdlAudio::rest_if_silent(int64_t now_ns) {
-  if (resting_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
+  if (!rests_ || resting_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
   SDL_LockAudioDevice(device_);
   resting_ = true;
 }

@@ -33,6 +33,12 @@ constexpr int64_t kRestAfterSilenceNs = 100'000'000;
 // Whether the device may rest at emulated time now_ns, the speaker being
 // silent from silent_from_ns (kit::speaker_silent_from_ns()).
 bool device_may_rest(int64_t now_ns, int64_t silent_from_ns);
+// Whether a device of SDL's driver of this name (SDL_GetCurrentAudioDriver)
+// plays on after a rest: a sound server's stream plays out what it has and
+// takes the next block whenever it comes, and the dummy and disk devices
+// only count time. Through ALSA the device runs dry, and its pulse plugin
+// then waits for ever at SDL's next write; the other drivers are untried.
+bool driver_plays_on_after_rest(const char* driver);
 
 class SdlAudio {
  public:
@@ -65,6 +71,7 @@ class SdlAudio {
   kit::SpeakerStream stream_;
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  bool rests_ = false;
   // Touched by the device's thread only, at its first callback.
   bool realtime_asked_ = false;
   // The program's thread holds the device's lock; touched on that thread

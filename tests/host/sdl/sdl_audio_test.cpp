@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sdl_host_fixture.h"
@@ -82,6 +83,16 @@ TEST(SdlAudio, TheDeviceRestsOnceTheSpeakerHasBeenSilentATenthOfASecond) {
   for (const RestCase& c : cases) {
     const int64_t silent_from = c.silent_from_ms == INT64_MAX / kMs ? INT64_MAX : c.silent_from_ms * kMs;
     EXPECT_EQ(device_may_rest(c.now_ms * kMs, silent_from), c.rests) << c.now_ms << " " << c.silent_from_ms;
+  }
+}
+
+TEST(SdlAudio, OnlyDevicesKnownToPlayOnAfterARestRest) {
+  const std::pair<const char*, bool> cases[] = {
+      {"pulseaudio", true}, {"dummy", true}, {"disk", true},  {"alsa", false},
+      {"pipewire", false},  {"jack", false}, {"", false},     {nullptr, false},
+  };
+  for (const auto& [driver, rests] : cases) {
+    EXPECT_EQ(driver_plays_on_after_rest(driver), rests) << (driver ? driver : "none");
   }
 }
 
