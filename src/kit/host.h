@@ -36,9 +36,9 @@ class Host {
 void install_host(Host* host);
 Host* host();
 
-// Told on the program's thread just before the speaker starts a sound, so
-// that a host whose sound device rests while the speaker is silent wakes it
-// in time for the sound's first sample. Null (the default) tells no one;
+// Told on the program's thread as the speaker starts a sound, once it is
+// on the timeline, so that a host whose sound device rests while the
+// speaker is silent wakes it in time for the sound's first sample. Null (the default) tells no one;
 // kit::reset() keeps it, as it keeps the host.
 void on_sound_start(std::function<void()> wake);
 

@@ -102,14 +102,14 @@ void forget_past(int64_t now) {
 }
 
 void play(int64_t now, std::vector<SpeakerStep> steps, int passes, bool effect) {
-  // First of all, so that a resting device is already on its way back when
-  // the sound is on the timeline.
-  if (sound_start_hook) sound_start_hook();
   record_settled(now);
   {
     std::lock_guard<std::mutex> lock(timeline_mutex);
     timeline.play(now, std::move(steps), passes, effect);
   }
+  // As soon as the sound is on the timeline: the first block a resting
+  // device renders when it wakes may already reach back to its start.
+  if (sound_start_hook) sound_start_hook();
   forget_past(now);
 }
 

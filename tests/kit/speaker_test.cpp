@@ -333,11 +333,11 @@ TEST_F(Speaker, SilentFromTheEndOfTheLastSound) {
   EXPECT_EQ(speaker_silent_from_ns(), 2 * kSecond);
 }
 
-// The host is told before the sound is on the timeline, every time one
+// The host is told once the sound is on the timeline, every time one
 // begins, and only then.
 TEST_F(Speaker, TheHostIsToldAsASoundBegins) {
-  std::vector<int> sounding_when_told;
-  on_sound_start([&] { sounding_when_told.push_back(fg_playing()); });
+  std::vector<int64_t> silent_from_when_told;
+  on_sound_start([&] { silent_from_when_told.push_back(speaker_silent_from_ns()); });
   const int16_t pairs[] = {440, 2, 0};
   fg_sounds(pairs, 1);
   fg_sounds(pairs, 1);
@@ -346,7 +346,9 @@ TEST_F(Speaker, TheHostIsToldAsASoundBegins) {
   fg_hush();
   on_sound_start(nullptr);
   fg_sounds(pairs, 1);
-  EXPECT_EQ(sounding_when_told, (std::vector<int>{0, 0}));
+  ASSERT_EQ(silent_from_when_told.size(), 2u);
+  EXPECT_EQ(silent_from_when_told[0], units(2));
+  EXPECT_GT(silent_from_when_told[1], kSecond);
 }
 
 TEST_F(Speaker, StreamFollowsAJumpOfTime) {

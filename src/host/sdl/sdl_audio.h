@@ -27,8 +27,8 @@ namespace host {
 //
 // A tenth of a second is long past the last sound's samples being handed
 // over (the stream's margin, a block and a late callback, under 10 ms), and
-// leaves the thread running through the short gaps between the effects of
-// play.
+// leaves the thread running through the short pauses within and between
+// sounds.
 constexpr int64_t kRestAfterSilenceNs = 100'000'000;
 // Whether the device may rest at emulated time now_ns, the speaker being
 // silent from silent_from_ns (kit::speaker_silent_from_ns()).
