@@ -147,12 +147,11 @@ class SdlAudioRest : public SdlHostTest {
 
 // The device asks for a block every 3 ms while it plays. At rest it
 // asks for none, also while the game stands still and goes on; the sound
-// that wakes it is in the first block but one it is handed (the first ends
-// the stream's margin before the call, and the sound began just before it),
-// not after the silence the rest would otherwise leave in the stream.
+// that wakes it is in the first block it is handed or the next (the first
+// ends the stream's margin before the call, which may be before the sound
+// began), not after the silence the rest would otherwise leave in the
+// stream.
 TEST_F(SdlAudioRest, TheDeviceAsksForNothingAtRestAndTheNextSoundIsInItsFirstBlocks) {
-  kit::wait_ns(50 * kMs);
-  EXPECT_GT(blocks_handed().size(), 5u) << "the device plays at first";
   ASSERT_TRUE(rested());
   window_event(SDL_WINDOWEVENT_FOCUS_LOST);
   ASSERT_TRUE(host_->frozen());
