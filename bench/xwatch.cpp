@@ -3,7 +3,8 @@
 // through the server (XTEST) the window's pixels show its effect. Times are
 // this client's monotonic clock when the server's report reached it.
 //
-//   xwatch first CMD ARGS...           exec to the first picture that is not all black, in ms
+//   xwatch first CMD ARGS...           exec to the first picture that is not all black, in ms, and
+//                                      how the window was read ("shm" or "socket")
 //   xwatch spread WINDOW SECONDS       the periods between pictures shown: count, median, sd, least, greatest (ms)
 //   xwatch motion WINDOW DX DY X Y W H COUNT
 //                                      COUNT mouse motions of (DX, DY), then (-DX, -DY), and so on; for each,
@@ -15,8 +16,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,30 +79,36 @@ struct Watch {
   }
 };
 
-// The area's pixels as the server holds them; empty when it cannot be read.
-// `replied_ms`, where given, is when the server's reply came in: the picture
-// was there by then, whatever the reading of it costs after.
-std::vector<unsigned long> area(Display* display, Window window, int x, int y, int w, int h,
-                                double* replied_ms = nullptr) {
+// The image's pixels, row by row. Pixel by pixel through Xlib a whole
+// window takes over 10 ms, time in which this watcher sees no damage;
+// four-byte pixels are read directly.
+std::vector<unsigned long> pixels_of(const XImage* image) {
   std::vector<unsigned long> pixels;
-  XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
-  if (replied_ms) *replied_ms = now_ms();
-  if (!image) return pixels;
-  pixels.reserve(size_t(w) * h);
-  // Pixel by pixel through Xlib a whole window takes over 10 ms, time in
-  // which this watcher sees no damage; four-byte pixels are read directly.
+  pixels.reserve(size_t(image->width) * image->height);
   const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-  for (int j = 0; j < h; ++j) {
+  for (int j = 0; j < image->height; ++j) {
     const auto* row = reinterpret_cast<const unsigned char*>(image->data) + size_t(j) * image->bytes_per_line;
-    for (int i = 0; i < w; ++i) {
+    for (int i = 0; i < image->width; ++i) {
       if (!direct) {
-        pixels.push_back(XGetPixel(image, i, j));
+        pixels.push_back(XGetPixel(const_cast<XImage*>(image), i, j));
         continue;
       }
       const unsigned char* p = row + 4 * size_t(i);
       pixels.push_back(p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned long>(p[3]) << 24);
     }
   }
+  return pixels;
+}
+
+// The area's pixels as the server holds them; empty when it cannot be read.
+// `replied_ms`, where given, is when the server's reply came in: the picture
+// was there by then, whatever the reading of it costs after.
+std::vector<unsigned long> area(Display* display, Window window, int x, int y, int w, int h,
+                                double* replied_ms = nullptr) {
+  XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+  if (replied_ms) *replied_ms = now_ms();
+  if (!image) return {};
+  std::vector<unsigned long> pixels = pixels_of(image);
   XDestroyImage(image);
   return pixels;
 }
@@ -106,6 +116,74 @@ std::vector<unsigned long> area(Display* display, Window window, int x, int y, i
 bool all_black(const std::vector<unsigned long>& pixels) {
   return std::all_of(pixels.begin(), pixels.end(), [](unsigned long p) { return (p & 0xFFFFFF) == 0; });
 }
+
+// The whole window read through memory shared with the server where it
+// offers that: through the socket a 960 x 720 window takes about 5 ms on
+// this machine, time the watcher would add to the figure it measures.
+class WindowReader {
+ public:
+  explicit WindowReader(Display* display) : display_(display), shared_(XShmQueryExtension(display)) {}
+  ~WindowReader() { release(); }
+  WindowReader(const WindowReader&) = delete;
+  WindowReader& operator=(const WindowReader&) = delete;
+
+  const char* method() const { return shared_ ? "shm" : "socket"; }
+
+  // Made ready before the picture is due, the memory touched: reading into
+  // fresh pages would add their first use to the first read.
+  void prepare(const XWindowAttributes& attributes) {
+    if (shared_ && fit(attributes)) std::memset(image_->data, 0, size_t(image_->bytes_per_line) * image_->height);
+  }
+
+  // The whole window's pixels, as area() reads them.
+  std::vector<unsigned long> read(Window window, const XWindowAttributes& attributes, double* replied_ms) {
+    if (!shared_ || !fit(attributes)) {
+      return area(display_, window, 0, 0, attributes.width, attributes.height, replied_ms);
+    }
+    const bool read = XShmGetImage(display_, window, image_, 0, 0, AllPlanes);
+    *replied_ms = now_ms();
+    if (!read) return {};
+    return pixels_of(image_);
+  }
+
+ private:
+  // An image of the window's size and depth, made anew when either changed.
+  bool fit(const XWindowAttributes& a) {
+    if (image_ && image_->width == a.width && image_->height == a.height && image_->depth == a.depth) return true;
+    release();
+    image_ = XShmCreateImage(display_, a.visual, a.depth, ZPixmap, nullptr, &segment_, a.width, a.height);
+    if (!image_) return false;
+    segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
+    if (segment_.shmid < 0) return release(), false;
+    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    segment_.readOnly = False;
+    // Marked for removal at once: it goes when both sides let go of it,
+    // however this watcher ends.
+    const bool attached = segment_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &segment_);
+    XSync(display_, False);
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (!attached) return release(), false;
+    attached_ = true;
+    return true;
+  }
+
+  void release() {
+    if (attached_) XShmDetach(display_, &segment_);
+    if (image_ && image_->data && image_->data != reinterpret_cast<char*>(-1)) shmdt(image_->data);
+    if (image_) {
+      image_->data = nullptr;
+      XDestroyImage(image_);
+    }
+    image_ = nullptr;
+    attached_ = false;
+  }
+
+  Display* display_;
+  bool shared_;
+  XShmSegmentInfo segment_{};
+  XImage* image_ = nullptr;
+  bool attached_ = false;
+};
 
 double at(std::vector<double> values, double share) {
   std::sort(values.begin(), values.end());
@@ -122,6 +200,7 @@ int first(Watch& w, char** command) {
     _exit(127);
   }
   Window window = 0;
+  WindowReader reader(w.display);
   XEvent event;
   while (now_ms() - start < 10000) {
     event.type = 0;
@@ -129,6 +208,8 @@ int first(Watch& w, char** command) {
     if (!damaged && event.type == CreateNotify && window == 0 && event.xcreatewindow.width >= 320) {
       window = event.xcreatewindow.window;
       w.watch(window);
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(w.display, window, &attributes)) reader.prepare(attributes);
     }
     // A picture arrives by drawing, which the server reports; reading the
     // whole window at other times would only keep the server from the
@@ -139,8 +220,9 @@ int first(Watch& w, char** command) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(w.display, window, &attributes) || attributes.map_state != IsViewable) continue;
     double replied = 0;
-    if (!all_black(area(w.display, window, 0, 0, attributes.width, attributes.height, &replied))) {
-      std::printf("first %.1f\n", replied - start);
+    const std::vector<unsigned long> pixels = reader.read(window, attributes, &replied);
+    if (!pixels.empty() && !all_black(pixels)) {
+      std::printf("first %.1f %s\n", replied - start, reader.method());
       waitpid(child, nullptr, 0);
       return 0;
     }
