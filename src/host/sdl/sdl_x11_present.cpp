@@ -6,6 +6,9 @@
 #ifdef VORTELIX_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <vector>
 
@@ -16,6 +19,19 @@ namespace host {
 
 #ifdef VORTELIX_HAVE_X11
 namespace {
+
+// Up to this many bytes a present goes inside the requests, which costs no
+// wait; beyond it (the menu's highlight moving, a dissolve, the whole
+// window) copying that much through the connection costs more than the
+// server's reply (the highlight showed half a millisecond later), and the
+// pixels are shared with the server instead.
+constexpr size_t kSentInlineBytes = 64 * 1024;
+
+bool attach_failed = false;
+int note_attach_failure(::Display*, XErrorEvent*) {
+  attach_failed = true;
+  return 0;
+}
 
 // The shift of an eight-bit colour mask; -1 for any other mask.
 int byte_shift(unsigned long mask) {
@@ -76,10 +92,20 @@ class X11Presenter : public Presenter {
       painter_.put_off();
       return;
     }
-    painter_.paint(page, {pixels_.data(), w * 4, w, h, layout_, 0}, &drawn_);
+    painter_.paint(page, {reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line, w, h, layout_, 0},
+                   &drawn_);
     if (drawn_.empty()) return;
-    for (const Rect& r : drawn_) XPutImage(display_, xid_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h);
-    XFlush(display_);
+    size_t bytes = 0;
+    for (const Rect& r : drawn_) bytes += size_t(r.w) * r.h * 4;
+    if (shared_ && bytes > kSentInlineBytes) {
+      for (const Rect& r : drawn_) XShmPutImage(display_, xid_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h, False);
+      // The pixels are drawn on again at the next present: the server must
+      // have read them by then.
+      XSync(display_, False);
+    } else {
+      for (const Rect& r : drawn_) XPutImage(display_, xid_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h);
+      XFlush(display_);
+    }
     ++presents_;
   }
 
@@ -88,21 +114,75 @@ class X11Presenter : public Presenter {
     if (image_ && image_->width == w && image_->height == h) return true;
     drop_image();
     if (w <= 0 || h <= 0) return false;
-    pixels_.assign(size_t(w) * h, 0);
-    image_ = XCreateImage(display_, visual_, depth_, ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()), w, h, 32,
-                          w * 4);
+    if (!share_image(w, h)) {
+      pixels_.assign(size_t(w) * h, 0);
+      image_ = XCreateImage(display_, visual_, depth_, ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()), w, h,
+                            32, w * 4);
+    }
     if (!image_) return false;
     // The pixels are written as this machine orders a 32-bit word; Xlib
     // reorders them where the server orders them otherwise.
-    const uint32_t one = 1;
-    image_->byte_order = *reinterpret_cast<const unsigned char*>(&one) == 1 ? LSBFirst : MSBFirst;
+    image_->byte_order = native_order();
     painter_.redraw_all();
     return true;
   }
 
+  // An image whose pixels the server reads itself; false where the server
+  // cannot (a display elsewhere, another user's server), and nothing is
+  // left of the attempt.
+  bool share_image(int w, int h) {
+    if (!XShmQueryExtension(display_)) return false;
+    image_ = XShmCreateImage(display_, visual_, depth_, ZPixmap, nullptr, &segment_, w, h);
+    if (!image_) return false;
+    if (image_->bits_per_pixel != 32 || image_->byte_order != native_order()) {
+      XDestroyImage(image_);
+      image_ = nullptr;
+      return false;
+    }
+    // Only this user may reach the picture.
+    segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * h, IPC_CREAT | 0600);
+    void* memory = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (memory == reinterpret_cast<void*>(-1)) {
+      if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
+      XDestroyImage(image_);
+      image_ = nullptr;
+      return false;
+    }
+    segment_.shmaddr = image_->data = static_cast<char*>(memory);
+    segment_.readOnly = True;
+    XSync(display_, False);
+    attach_failed = false;
+    XErrorHandler before = XSetErrorHandler(note_attach_failure);
+    const bool attached = XShmAttach(display_, &segment_);
+    XSync(display_, False);
+    XSetErrorHandler(before);
+    // Gone once both sides have let go of it, whatever happens to this process.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    if (!attached || attach_failed) {
+      shmdt(segment_.shmaddr);
+      image_->data = nullptr;
+      XDestroyImage(image_);
+      image_ = nullptr;
+      return false;
+    }
+    shared_ = true;
+    return true;
+  }
+
+  static int native_order() {
+    const uint32_t one = 1;
+    return *reinterpret_cast<const unsigned char*>(&one) == 1 ? LSBFirst : MSBFirst;
+  }
+
   void drop_image() {
     if (!image_) return;
-    // The pixels are this presenter's, not Xlib's to free.
+    if (shared_) {
+      XShmDetach(display_, &segment_);
+      XSync(display_, False);
+      shmdt(segment_.shmaddr);
+      shared_ = false;
+    }
+    // The pixels are not Xlib's to free.
     image_->data = nullptr;
     XDestroyImage(image_);
     image_ = nullptr;
@@ -117,8 +197,11 @@ class X11Presenter : public Presenter {
   PixelLayout layout_;
   GC gc_;
   PagePainter painter_;
+  // The pixels where they are not shared with the server.
   std::vector<uint32_t> pixels_;
   XImage* image_ = nullptr;
+  XShmSegmentInfo segment_{};
+  bool shared_ = false;
   // The window rectangles drawn and sent at a present, kept for their
   // storage.
   std::vector<Rect> drawn_;
