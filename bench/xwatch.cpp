@@ -5,7 +5,9 @@
 //
 //   xwatch first CMD ARGS...           exec to the first picture that is not all black, in ms, and
 //                                      how the window was read ("shm" or "socket")
-//   xwatch spread WINDOW SECONDS       the periods between pictures shown: count, median, sd, least, greatest (ms)
+//   xwatch spread WINDOW SECONDS       the periods between pictures shown: count, median, sd, least, greatest (ms);
+//                                      a picture is the rectangles the server reports drawn, those less than
+//                                      1 ms after the one before belonging to the same picture
 //   xwatch motion WINDOW DX DY X Y W H COUNT
 //                                      COUNT mouse motions of (DX, DY), then (-DX, -DY), and so on; for each,
 //                                      the ms until the window's area (X, Y, W, H) changed: how many
@@ -53,8 +55,8 @@ struct Watch {
     return XDamageQueryExtension(display, &damage_event, &error);
   }
 
-  void watch(Window window) {
-    damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+  void watch(Window window, int level = XDamageReportNonEmpty) {
+    damage = XDamageCreate(display, window, level);
     XFlush(display);
   }
 
@@ -233,13 +235,32 @@ int first(Watch& w, char** command) {
   return 1;
 }
 
+// Each rectangle drawn is reported on its own, so that no report stands
+// for more or less than what was drawn. Reported only when the damage went
+// from none to some, and taken back with XDamageSubtract, one present's
+// rectangles could be counted as two pictures: those the server drew
+// before the subtract reached it, and those after. A present's rectangles
+// reach the server within a tenth of a millisecond of each other, and the
+// game presents at most once a refresh, so a rectangle less than kSamePictureMs
+// after the one before is part of the same picture. The watcher does not
+// sleep while it watches: waking from a sleep can take milliseconds here,
+// and would be counted as the picture's.
+constexpr double kSamePictureMs = 1.0;
+
 int spread(Watch& w, Window window, double seconds) {
-  w.watch(window);
+  w.watch(window, XDamageReportRawRectangles);
   std::vector<double> arrivals;
+  double last = -1e9;
   XEvent event;
   const double end = now_ms() + seconds * 1000;
   while (now_ms() < end) {
-    if (w.next(end - now_ms(), &event)) arrivals.push_back(now_ms());
+    while (XPending(w.display)) {
+      XNextEvent(w.display, &event);
+      if (event.type != w.damage_event + XDamageNotify) continue;
+      const double seen = now_ms();
+      if (seen - last >= kSamePictureMs) arrivals.push_back(seen);
+      last = seen;
+    }
   }
   if (arrivals.size() < 3) {
     std::fprintf(stderr, "xwatch: too few pictures\n");

@@ -52,6 +52,9 @@ constexpr int64_t kHotplugNs = 250 * kNsPerMs;
 // A game that has not slept for this long is busy: its pumps look at the
 // display's connection.
 constexpr int64_t kBusyNs = 5 * kNsPerMs;
+// A sleep that would end this soon, and not at the start of a refresh, is
+// not slept: see sleep_until_ns.
+constexpr int64_t kUnsleptNs = 2 * kNsPerMs;
 
 const std::vector<Rect>& whole_page() {
   static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
@@ -216,8 +219,23 @@ void SdlHost::handle_queued() {
   if (pause_.frozen) show_paused();
 }
 
+// The retrace wait lets a retrace under way pass before it waits for the
+// next: right after its copies the game sleeps to the end of the retrace,
+// under two milliseconds away, and then at once on to the next refresh,
+// looking at nothing in between. Waking for that end would cost a wake a
+// refresh and show nothing, so a sleep that short is left out. The game's
+// clock then stands up to that far ahead of the real one, and the next
+// longer sleep takes it back: the game reads the same times and the same
+// port values as before, only sooner, and what comes in meanwhile (input,
+// the window's events) is handled in that next sleep, still before the
+// game looks again. The start of a refresh is always slept to, so every
+// refresh, and the pictures it brings, begins on time.
 void SdlHost::sleep_until_ns(int64_t t_ns) {
   present_if_due();
+  if (!pause_.frozen && t_ns - real_ns() <= kUnsleptNs &&
+      kit::emulated_ns_at_real(t_ns) != kit::refresh_start_ns(kit::moment().refresh + 1)) {
+    return;
+  }
   wait_for(t_ns, false);
 }
 

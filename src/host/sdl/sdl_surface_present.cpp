@@ -2,13 +2,9 @@
 
 #include <SDL.h>
 
-#include "host/rect_join.h"
-
 namespace host {
 
 namespace {
-
-SDL_Rect sdl_rect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // Pixels that can be blended byte by byte: four bytes, eight bits a colour.
 bool blendable(const SDL_PixelFormat* format) {
@@ -28,8 +24,7 @@ std::unique_ptr<Presenter> SurfacePresenter::open(SDL_Window* window, Scale scal
   return std::unique_ptr<Presenter>(new SurfacePresenter(window, scale));
 }
 
-SurfacePresenter::SurfacePresenter(SDL_Window* window, Scale scale)
-    : window_(window), scale_(scale), packed_(kit::kPageWidth * kit::kPageHeight) {}
+SurfacePresenter::SurfacePresenter(SDL_Window* window, Scale scale) : window_(window), scale_(scale), painter_(scale) {}
 
 SurfacePresenter::~SurfacePresenter() {
   if (shadow_) SDL_FreeSurface(shadow_);
@@ -42,76 +37,30 @@ PictureGeometry SurfacePresenter::geometry() const {
 }
 
 void SurfacePresenter::show(const kit::Rgb* page, const std::vector<Rect>& changed) {
-  for (const Rect& region : changed) {
-    pack(page, region);
-    damage_.push_back(region);
-  }
-  if (redraw_all_ || !damage_.empty()) present(page);
-}
-
-void SurfacePresenter::pack(const kit::Rgb* page, const Rect& region) {
-  for (int y = region.y; y < region.y + region.h; ++y) {
-    for (int x = region.x; x < region.x + region.w; ++x) {
-      const kit::Rgb& c = page[y * kit::kPageWidth + x];
-      packed_[y * kit::kPageWidth + x] = uint32_t(c.r) << layout_.r_shift | uint32_t(c.g) << layout_.g_shift |
-                                         uint32_t(c.b) << layout_.b_shift | layout_.alpha;
-    }
-  }
+  painter_.note(page, changed);
+  if (painter_.due()) present(page);
 }
 
 void SurfacePresenter::present(const kit::Rgb* page) {
-  // Whatever keeps the picture from being drawn now, it is drawn whole next time.
-  auto put_off = [this] {
-    damage_.clear();
-    redraw_all_ = true;
-  };
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   SDL_Surface* canvas = surface ? canvas_for(surface) : nullptr;
-  if (!canvas) {
-    put_off();
+  if (!canvas || (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0)) {
+    painter_.put_off();
     return;
   }
-  if (!scaler_ || scaler_->width() != canvas->w || scaler_->height() != canvas->h) {
-    scaler_.emplace(scale_, canvas->w, canvas->h);
-    redraw_all_ = true;
-  }
-  if (canvas->format->format != packed_format_) {
-    const SDL_PixelFormat& f = *canvas->format;
-    packed_format_ = f.format;
-    layout_ = {f.Rshift, f.Gshift, f.Bshift, f.Amask};
-    pack(page, {0, 0, kit::kPageWidth, kit::kPageHeight});
-    redraw_all_ = true;
-  }
-  if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) {
-    put_off();
-    return;
-  }
-  auto* pixels = static_cast<uint32_t*>(canvas->pixels);
-  std::vector<SDL_Rect>& rects = sent_;
-  rects.clear();
-  if (redraw_all_) {
-    scaler_->draw_all(packed_.data(), SDL_MapRGB(canvas->format, 0, 0, 0), pixels, canvas->pitch);
-    rects.push_back({0, 0, canvas->w, canvas->h});
-  } else {
-    reaches_.clear();
-    for (const Rect& region : damage_) {
-      Rect reach = scaler_->reach(region);
-      if (reach.w > 0 && reach.h > 0) reaches_.push_back(reach);
-    }
-    join_close(&reaches_);
-    for (const Rect& reach : reaches_) {
-      scaler_->draw(packed_.data(), reach, pixels, canvas->pitch);
-      rects.push_back(sdl_rect(reach));
-    }
-  }
+  const SDL_PixelFormat& f = *canvas->format;
+  painter_.paint(page,
+                 {static_cast<uint32_t*>(canvas->pixels), canvas->pitch, canvas->w, canvas->h,
+                  {f.Rshift, f.Gshift, f.Bshift, f.Amask}, SDL_MapRGB(canvas->format, 0, 0, 0)},
+                 &drawn_);
   if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-  damage_.clear();
-  redraw_all_ = false;
-  if (rects.empty()) return;
+  if (drawn_.empty()) return;
+  sent_.clear();
+  for (const Rect& r : drawn_) sent_.push_back({r.x, r.y, r.w, r.h});
   if (canvas != surface) {
-    for (SDL_Rect r : rects) SDL_BlitSurface(canvas, &r, surface, &r);
+    for (SDL_Rect r : sent_) SDL_BlitSurface(canvas, &r, surface, &r);
   }
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  SDL_UpdateWindowSurfaceRects(window_, sent_.data(), int(sent_.size()));
   ++presents_;
 }
 
@@ -124,7 +73,7 @@ SDL_Surface* SurfacePresenter::canvas_for(SDL_Surface* window_surface) {
   }
   if (!shadow_) {
     shadow_ = SDL_CreateRGBSurfaceWithFormat(0, window_surface->w, window_surface->h, 32, SDL_PIXELFORMAT_RGB888);
-    redraw_all_ = true;
+    painter_.redraw_all();
   }
   return shadow_;
 }

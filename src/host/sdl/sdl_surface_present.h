@@ -5,12 +5,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/scaler.h"
 #include "host/sdl/sdl_present.h"
+#include "host/sdl/sdl_present_paint.h"
 
 struct SDL_Surface;
 struct SDL_Rect;
@@ -26,13 +25,12 @@ class SurfacePresenter : public Presenter {
   SurfacePresenter& operator=(const SurfacePresenter&) = delete;
 
   void show(const kit::Rgb* page, const std::vector<Rect>& changed) override;
-  void invalidate() override { redraw_all_ = true; }
+  void invalidate() override { painter_.redraw_all(); }
   PictureGeometry geometry() const override;
   int64_t presents() const override { return presents_; }
 
  private:
   SurfacePresenter(SDL_Window* window, Scale scale);
-  void pack(const kit::Rgb* page, const Rect& region);
   void present(const kit::Rgb* page);
   SDL_Surface* canvas_for(SDL_Surface* window_surface);
 
@@ -41,22 +39,10 @@ class SurfacePresenter : public Presenter {
   // Drawn on instead of the window's surface where that one's pixels cannot
   // be blended byte by byte, and copied over; null otherwise.
   SDL_Surface* shadow_ = nullptr;
-  // The page in the pixel layout of the surface drawn on, packed_format_.
-  std::vector<uint32_t> packed_;
-  uint32_t packed_format_ = 0;
-  struct Layout {
-    int r_shift, g_shift, b_shift;
-    uint32_t alpha;
-  };
-  Layout layout_{16, 8, 0, 0};
-  // Page regions changed since the last present; or the whole window to
-  // draw anew.
-  std::vector<Rect> damage_;
-  bool redraw_all_ = true;
-  std::optional<PictureScaler> scaler_;
+  PagePainter painter_;
   // The window rectangles drawn and sent at a present, kept for their
   // storage.
-  std::vector<Rect> reaches_;
+  std::vector<Rect> drawn_;
   std::vector<SDL_Rect> sent_;
   int64_t presents_ = 0;
 };

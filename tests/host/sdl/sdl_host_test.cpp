@@ -227,6 +227,28 @@ TEST_F(SdlHostTest, SleepsUntilTheRealClockReachesTheDeadline) {
   EXPECT_GE(host_->real_ns(), start + 30000000);
 }
 
+// The retrace wait's sleep to the end of the retrace is left out: the
+// game's clock runs ahead of the real one there. Tried a few times, as a
+// stalled machine may pass the retrace's end before the port is read.
+TEST_F(SdlHostTest, TheRetraceEndIsNotSleptToButTheNextRefreshStartIs) {
+  bool ahead = false;
+  for (int attempt = 0; attempt < 5 && !ahead; ++attempt) {
+    const int64_t r = kit::current_refresh() + 2;
+    kit::wait_until_ns(kit::refresh_start_ns(r));
+    EXPECT_GE(host_->real_ns(), kit::refresh_start_ns(r));
+    EXPECT_EQ(inportb(0x3DA), 0x08);
+    EXPECT_EQ(inportb(0x3DA), 0x00);
+    const int64_t game_clock = kit::now_ns();
+    ahead = host_->real_ns() < game_clock;
+    // A millisecond before the next refresh, then its start: slept to,
+    // however near.
+    kit::wait_until_ns(kit::refresh_start_ns(r + 1) - 1000000);
+    kit::wait_until_ns(kit::refresh_start_ns(r + 1));
+    EXPECT_GE(host_->real_ns(), kit::refresh_start_ns(r + 1));
+  }
+  EXPECT_TRUE(ahead);
+}
+
 TEST(SdlHostSmoke, ShowsTheVisualPageLetterboxed) {
   use_offscreen_drivers();
   kit::reset();

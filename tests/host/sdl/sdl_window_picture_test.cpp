@@ -111,6 +111,7 @@ class Checker : public kit::Host {
     SDL_VERSION(&info.version);
     SDL_GetWindowWMInfo(window->window(), &info);
     xid_ = info.info.x11.window;
+    game_x_ = info.info.x11.display;
     x_ = XOpenDisplay(nullptr);
     XSetErrorHandler(ignore_x_errors);
   }
@@ -143,14 +144,15 @@ class Checker : public kit::Host {
   void compare() {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window_->window(), &w, &h);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_->window());
     XWindowAttributes attributes{};
     // Between a resize and the host's first picture at the new size there is
     // nothing to compare.
-    if (!x_ || !surface || surface->w != w || surface->h != h || !XGetWindowAttributes(x_, xid_, &attributes) ||
-        attributes.width != w || attributes.height != h) {
+    if (!x_ || !XGetWindowAttributes(x_, xid_, &attributes) || attributes.width != w || attributes.height != h) {
       return;
     }
+    // A present need not wait for the server: it is read back once the
+    // server has done all the game asked of it.
+    XSync(game_x_, False);
     XImage* image = XGetImage(x_, xid_, 0, 0, w, h, AllPlanes, ZPixmap);
     if (!image) return;
     // The display's 24-bit colour, four bytes a pixel.
@@ -184,6 +186,7 @@ class Checker : public kit::Host {
 
   SdlHost* window_;
   ::Display* x_ = nullptr;
+  ::Display* game_x_ = nullptr;
   Window xid_ = 0;
   int64_t presents_ = 0;
   int checked_[3] = {0, 0, 0};
