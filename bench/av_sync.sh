@@ -7,7 +7,9 @@
 #   stressed_gaps EXTRA RUNS...
 #
 # sync: how long after the "*** READY! ***" box is seen its tune is heard,
-# in ms, for each of five runs of a new game. exit: how long after the
+# in ms, for each of five runs of a new game. Every tune measured here comes
+# after seconds of silence (1.8 s into the run, or 4.2 s), in which the
+# sound device rests: the figures include its waking. exit: how long after the
 # tune began its first sample was handed to SDL (bench_sound_exit), and
 # after_refresh the same from the start of its refresh. stressed_gaps: the
 # same new game fifteen times under a full CPU load (a busy loop on every

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "kit/clock.h"
+#include "kit/host.h"
 #include "kit/internal.h"
 #include "kit/music.h"
 #include "kit/sound_timeline.h"
@@ -43,6 +45,8 @@ Recording recording;
 // ends there: by then the clock's host may be gone.
 int64_t last_seen_ns = 0;
 bool exit_hook_installed = false;
+// Set and called on the program's thread only.
+std::function<void()> sound_start_hook;
 
 int64_t observe_now() {
   last_seen_ns = now_ns();
@@ -103,6 +107,9 @@ void play(int64_t now, std::vector<SpeakerStep> steps, int passes, bool effect) 
     std::lock_guard<std::mutex> lock(timeline_mutex);
     timeline.play(now, std::move(steps), passes, effect);
   }
+  // As soon as the sound is on the timeline: the first block a resting
+  // device renders when it wakes may already reach back to its start.
+  if (sound_start_hook) sound_start_hook();
   forget_past(now);
 }
 
@@ -146,6 +153,10 @@ bool finish_wav(std::string* error) {
   if (error != nullptr) *error = recording.file.error();
   return false;
 }
+
+void on_sound_start(std::function<void()> wake) { sound_start_hook = std::move(wake); }
+
+int64_t speaker_silent_from_ns() { return timeline.end_ns(); }
 
 SpeakerStream::SpeakerStream(int volume_percent, int64_t margin_ns)
     : volume_percent_(std::clamp(volume_percent, 0, 100)), clock_(margin_ns) {}

@@ -29,6 +29,11 @@ bool start_wav(const char* path);
 // then.
 bool finish_wav(std::string* error = nullptr);
 
+// The emulated time from which the speaker is silent, as far as what it was
+// told so far: when its last sound ends (0 when it never sounded or ended
+// long ago), and INT64_MAX while a sound plays without end.
+int64_t speaker_silent_from_ns();
+
 // The speaker's sound for a realtime audio device: 16-bit mono samples at
 // 48 kHz, pulled by the device's callback on its own thread.
 //
@@ -60,6 +65,11 @@ class SpeakerStream {
   // passes kit::emulated_ns_at_real of its real clock (Host::real_ns, read
   // on the audio thread).
   void render(int16_t* out, int frames, int64_t now_ns);
+  // The device stopped asking for samples for a while, in a silence, and
+  // asks again: the next block ends the margin before its call, wherever
+  // the stream stood (see StreamClock::restart). Call it on the thread that
+  // renders.
+  void restart() { clock_.restart(); }
   // Where the stream stands: the emulated time of its next sample.
   int64_t next_ns() const { return clock_.next_ns(); }
 

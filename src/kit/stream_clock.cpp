@@ -11,13 +11,17 @@ int64_t StreamClock::observe(int64_t now_ns, int frames) {
   // A call that much later than the earliest is no late callback: the clock
   // jumped (the program was stopped, the machine slept), and what the
   // device's clock was before is no longer of use.
-  if (calls_ > 0 && start - earliest() > kResyncNs) calls_ = 0;
+  if (restarting_ || (calls_ > 0 && start - earliest() > kResyncNs)) calls_ = 0;
   starts_[calls_ % kWindow] = start;
   ++calls_;
   const int64_t device_start = earliest();
   // The block ends `margin` before the earliest moment the device asked for
   // its first sample after it.
-  return device_start - sample_time_ns(0, frames) - margin_ns_ - origin_ns_;
+  const int64_t error = device_start - sample_time_ns(0, frames) - margin_ns_ - origin_ns_;
+  if (!restarting_) return error;
+  restarting_ = false;
+  shift(error);
+  return 0;
 }
 
 int64_t StreamClock::correction(int64_t error_ns, int frames, bool silent) {

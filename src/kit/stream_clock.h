@@ -17,7 +17,9 @@
 // at once again when the stream is further off than kResyncNs (after the
 // clock jumped, or at the first call). A device that ran dry for a moment
 // plays on that much later; the stream follows in the next silence, rather
-// than skip part of a sound.
+// than skip part of a sound. A device that stopped asking for a while (its
+// host let it rest in a silence) plays its next block as soon as it gets it:
+// after restart() the stream is placed afresh at the next call.
 #pragma once
 
 #include <array>
@@ -43,6 +45,11 @@ class StreamClock {
   // whether the speaker is silent across the move and the block.
   static int64_t correction(int64_t error_ns, int frames, bool silent);
   void shift(int64_t ns) { origin_ns_ += ns; }
+  // The device stopped asking for a while (in a silence) and asks again:
+  // what the calls before told of its clock no longer holds, however short
+  // the stop, since a device without a queue ran dry at once. The next call
+  // moves the stream where its block belongs, all at once, and answers 0.
+  void restart() { restarting_ = true; }
   // The block is rendered: `frames` samples on.
   void advance(int frames) { samples_ += frames; }
 
@@ -62,6 +69,7 @@ class StreamClock {
   // asked before it: the device's clock as seen by each call.
   std::array<int64_t, kWindow> starts_{};
   int calls_ = 0;
+  bool restarting_ = false;
 };
 
 }  // namespace kit

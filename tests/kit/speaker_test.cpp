@@ -297,6 +297,60 @@ TEST_F(Speaker, StreamSlewsWhileSoundingAndJumpsInSilence) {
   EXPECT_EQ(stream.next_ns(), kSecond + 115'000'000);
 }
 
+// A device that rested for 300 ms from 1.2 s (its calls stopped) and is
+// asked again as a sound begins at 1.5 s: restarted, the block at 1.5 s
+// ends the margin before it, and the one after it opens with the sound.
+TEST_F(Speaker, StreamRestartedAfterARestPlaysTheNextSoundAtOnce) {
+  SpeakerStream stream;
+  std::vector<int16_t> block(480);
+  for (int k = 0; k < 20; ++k) stream.render(block.data(), 480, kSecond + k * 10'000'000);
+  wait_until_ns(kSecond + 500'000'000);
+  const int16_t pairs[] = {440, 10, 0};
+  fg_sounds(pairs, 1);
+  stream.restart();
+  stream.render(block.data(), 480, kSecond + 500'000'000);
+  EXPECT_EQ(stream.next_ns(), kSecond + 498'000'000);
+  expect_silent(block, 0, 480);
+  stream.render(block.data(), 480, kSecond + 510'000'000);
+  // The sound's first edge is 2 ms into the block: sample 96.
+  expect_silent(block, 0, 96 - kEdgeReach);
+  EXPECT_TRUE(loud(block[97]));
+}
+
+TEST_F(Speaker, SilentFromTheEndOfTheLastSound) {
+  EXPECT_EQ(speaker_silent_from_ns(), 0);
+  wait_until_ns(kSecond);
+  const int16_t pairs[] = {440, 10, 0};
+  fg_sounds(pairs, 1);
+  EXPECT_EQ(speaker_silent_from_ns(), kSecond + units(10));
+  fg_sounds(pairs, -1);
+  EXPECT_EQ(speaker_silent_from_ns(), kSecond + units(10));
+  wait_until_ns(kSecond + units(10));
+  fg_sounds(pairs, -1);
+  EXPECT_EQ(speaker_silent_from_ns(), INT64_MAX);
+  wait_until_ns(2 * kSecond);
+  fg_hush();
+  EXPECT_EQ(speaker_silent_from_ns(), 2 * kSecond);
+}
+
+// The host is told once the sound is on the timeline, every time one
+// begins, and only then.
+TEST_F(Speaker, TheHostIsToldAsASoundBegins) {
+  std::vector<int64_t> silent_from_when_told;
+  on_sound_start([&] { silent_from_when_told.push_back(speaker_silent_from_ns()); });
+  const int16_t pairs[] = {440, 2, 0};
+  fg_sounds(pairs, 1);
+  fg_sounds(pairs, 1);
+  wait_until_ns(kSecond);
+  fg_music("T120 L8 C $");
+  fg_hush();
+  on_sound_start(nullptr);
+  fg_sounds(pairs, 1);
+  ASSERT_EQ(silent_from_when_told.size(), 2u);
+  EXPECT_EQ(silent_from_when_told[0], units(2));
+  EXPECT_GT(silent_from_when_told[1], kSecond);
+}
+
 TEST_F(Speaker, StreamFollowsAJumpOfTime) {
   const int16_t pairs[] = {440, 1, 0};
   fg_sounds(pairs, -1);

@@ -59,6 +59,28 @@ TEST(StreamClock, AnEarlyCallIsTakenAsTheDevicesTime) {
   EXPECT_EQ(clock.observe(kSecond + 7 * kMs, 480), -3 * kMs);
 }
 
+// Blocks of 10 ms, the device stopped for 50 ms after the second: a gap too
+// short to tell from the calls alone. Left alone the stream goes on where
+// the earlier calls put the device's clock; restarted, the block after the
+// gap ends the margin before its call.
+TEST(StreamClock, ARestartPlacesTheBlockAfterAGapAfresh) {
+  for (const bool restarted : {false, true}) {
+    StreamClock clock(2 * kMs);
+    clock.shift(clock.observe(kSecond, 480));
+    clock.advance(480);
+    EXPECT_EQ(clock.observe(kSecond + 10 * kMs, 480), 0);
+    clock.advance(480);
+    if (restarted) clock.restart();
+    const int64_t error = clock.observe(kSecond + 70 * kMs, 480);
+    clock.shift(StreamClock::correction(error, 480, false));
+    EXPECT_EQ(error, 0) << restarted;
+    EXPECT_EQ(clock.next_ns(), restarted ? kSecond + 58 * kMs : kSecond + 8 * kMs) << restarted;
+    clock.advance(480);
+    // The calls after it follow the device from there on.
+    EXPECT_EQ(clock.observe(kSecond + 80 * kMs, 480), 0) << restarted;
+  }
+}
+
 // An hour of a device whose sample clock runs off the system clock, its
 // callbacks up to 2 ms late and now and then 8 ms: the samples it plays keep
 // their distance to the emulated moments they belong to. Sounds come for

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "kit/clock.h"
 #include "kit/host.h"
@@ -82,6 +83,16 @@ std::nullptr_t no_sound_device() {
 
 }  // namespace
 
+bool device_may_rest(int64_t now_ns, int64_t silent_from_ns) {
+  return silent_from_ns <= now_ns && now_ns - silent_from_ns >= kRestAfterSilenceNs;
+}
+
+bool driver_plays_on_after_rest(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  return name == "pulseaudio" || name == "dummy" || name == "disk";
+}
+
 std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock, int volume_percent) {
   std::unique_ptr<SdlAudio> audio(new SdlAudio(clock, volume_percent));
   QuietAlsa quiet;
@@ -98,17 +109,44 @@ std::unique_ptr<SdlAudio> SdlAudio::open(kit::Host* clock, int volume_percent) {
   // No changes allowed: SDL converts to whatever the device plays.
   audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (audio->device_ == 0) return no_sound_device();
+  audio->rests_ = driver_plays_on_after_rest(SDL_GetCurrentAudioDriver());
   return audio;
 }
 
+// Closing waits for the device's thread, which must not be left waiting for
+// the lock.
 SdlAudio::~SdlAudio() {
-  if (device_) SDL_CloseAudioDevice(device_);
+  watching_.reset();
+  if (device_) {
+    kit::on_sound_start(nullptr);
+    wake();
+    SDL_CloseAudioDevice(device_);
+  }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::play() { SDL_PauseAudioDevice(device_, 0); }
+void SdlAudio::play() {
+  SDL_PauseAudioDevice(device_, 0);
+  kit::on_sound_start([this] { wake(); });
+  watching_ = kit::add_refresh_listener([this](int64_t refresh) { rest_if_silent(kit::refresh_start_ns(refresh)); });
+}
 
+// SDL's lock is recursive: holding and letting go while the device rests
+// takes it once more on the same thread.
 void SdlAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
+
+void SdlAudio::rest_if_silent(int64_t now_ns) {
+  if (!rests_ || resting_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
+  SDL_LockAudioDevice(device_);
+  resting_ = true;
+}
+
+void SdlAudio::wake() {
+  if (!resting_) return;
+  restart_.store(true);
+  resting_ = false;
+  SDL_UnlockAudioDevice(device_);
+}
 
 bool SdlAudio::playing() const { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING; }
 
@@ -118,6 +156,7 @@ void SdlAudio::callback(void* self, Uint8* out, int bytes) {
     audio->realtime_asked_ = true;
     feed_in_realtime();
   }
+  if (audio->restart_.exchange(false)) audio->stream_.restart();
   audio->stream_.render(reinterpret_cast<int16_t*>(out), bytes / int(sizeof(int16_t)),
                        kit::emulated_ns_at_real(audio->clock_->real_ns()));
 }
