@@ -38,8 +38,8 @@ Host* host();
 
 // Told on the program's thread as the speaker starts a sound, once it is
 // on the timeline, so that a host whose sound device rests while the
-// speaker is silent wakes it in time for the sound's first sample. Null (the default) tells no one;
-// kit::reset() keeps it, as it keeps the host.
+// speaker is silent wakes it in time for the sound's first sample. Null
+// (the default) tells no one; kit::reset() keeps it, as it keeps the host.
 void on_sound_start(std::function<void()> wake);
 
 // Back to the state of a fresh start: text mode, no pages, empty input,

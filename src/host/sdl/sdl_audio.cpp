@@ -127,6 +127,7 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::play() {
   SDL_PauseAudioDevice(device_, 0);
+  if (!rests_) return;
   kit::on_sound_start([this] { wake(); });
   watching_ = kit::add_refresh_listener([this](int64_t refresh) { rest_if_silent(kit::refresh_start_ns(refresh)); });
 }
@@ -136,7 +137,7 @@ void SdlAudio::play() {
 void SdlAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
 
 void SdlAudio::rest_if_silent(int64_t now_ns) {
-  if (!rests_ || resting_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
+  if (resting_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
   SDL_LockAudioDevice(device_);
   resting_ = true;
 }

@@ -52,8 +52,8 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Starts the device, which from then on rests while the speaker is
-  // silent and wakes as a sound begins.
+  // Starts the device, which from then on, where its driver plays on after
+  // a rest, rests while the speaker is silent and wakes as a sound begins.
   void play();
   // While the game stands still the device plays nothing and the speaker's
   // stream does not move on, so that the sound resumes where it stopped.
