@@ -66,9 +66,9 @@ class SpeakerStream {
   // on the audio thread).
   void render(int16_t* out, int frames, int64_t now_ns);
   // The device stopped asking for samples for a while, in a silence, and
-  // asks again: the next block ends the margin before its call, wherever
-  // the stream stood (see StreamClock::restart). Call it on the thread that
-  // renders.
+  // asks again: the next block ends the margin, and the depth the device's
+  // queue had, before its call, wherever the stream stood (see
+  // StreamClock::restart). Call it on the thread that renders.
   void restart() { clock_.restart(); }
   // Where the stream stands: the emulated time of its next sample.
   int64_t next_ns() const { return clock_.next_ns(); }

@@ -11,9 +11,20 @@ int64_t StreamClock::observe(int64_t now_ns, int frames) {
   // A call that much later than the earliest is no late callback: the clock
   // jumped (the program was stopped, the machine slept), and what the
   // device's clock was before is no longer of use.
-  if (restarting_ || (calls_ > 0 && start - earliest() > kResyncNs)) calls_ = 0;
-  starts_[calls_ % kWindow] = start;
+  if (restarting_ || (calls_ > 0 && start - earliest() > kResyncNs)) {
+    calls_ = 0;
+    first_start_ = start;
+    restarted_ = restarting_;
+  }
+  // After a restart the device is where its first call and the depth of
+  // its queue put it, until the burst is surely over.
+  const int64_t placed = first_start_ - depth_ns_;
+  int64_t entry = start;
+  if (restarted_ && calls_ < kWindow) entry = calls_ == 0 ? placed : std::max(start, placed);
+  starts_[calls_ % kWindow] = entry;
   ++calls_;
+  // A depth beyond the resynchronising distance is no queue but a stall.
+  if (calls_ == 2 * kWindow) depth_ns_ = std::clamp(first_start_ - earliest(), int64_t{0}, kResyncNs);
   const int64_t device_start = earliest();
   // The block ends `margin` before the earliest moment the device asked for
   // its first sample after it.

@@ -18,8 +18,9 @@
 // clock jumped, or at the first call). A device that ran dry for a moment
 // plays on that much later; the stream follows in the next silence, rather
 // than skip part of a sound. A device that stopped asking for a while (its
-// host let it rest in a silence) plays its next block as soon as it gets it:
-// after restart() the stream is placed afresh at the next call.
+// host let it rest in a silence) has run dry: after restart() the stream is
+// placed afresh at the next call, as deep in the device's queue as it was
+// before.
 #pragma once
 
 #include <array>
@@ -49,6 +50,18 @@ class StreamClock {
   // what the calls before told of its clock no longer holds, however short
   // the stop, since a device without a queue ran dry at once. The next call
   // moves the stream where its block belongs, all at once, and answers 0.
+  //
+  // A device with a queue plays the first block it is given after running
+  // dry at once, and asks for more in a burst, deeper than the queue it then
+  // keeps; its later calls come the queue's depth before it plays what they
+  // ask for. Placed at its first call alone, the stream would be heard
+  // sooner than ever after, and would fall back by the depth in its first
+  // silence, lengthening that. So the block after a restart ends the margin
+  // and the depth the device kept before its rest ahead of the call, and for
+  // kWindow calls no call counts as sooner than that: the burst's blocks
+  // are then rendered up to its excess over the depth ahead of the call, a
+  // sound just begun being already on the timeline to its end (only a hush
+  // that soon is heard late).
   void restart() { restarting_ = true; }
   // The block is rendered: `frames` samples on.
   void advance(int frames) { samples_ += frames; }
@@ -70,6 +83,13 @@ class StreamClock {
   std::array<int64_t, kWindow> starts_{};
   int calls_ = 0;
   bool restarting_ = false;
+  // The first call since the calls were last cleared, whether a restart
+  // cleared them, and the depth of the device's queue: how much sooner than
+  // the first the earliest of the calls kWindow to 2 kWindow after the last
+  // clearing came, which holds no burst.
+  int64_t first_start_ = 0;
+  bool restarted_ = false;
+  int64_t depth_ns_ = 0;
 };
 
 }  // namespace kit

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
+
+#include "kit/synth.h"
 
 namespace kit {
 namespace {
@@ -78,6 +81,68 @@ TEST(StreamClock, ARestartPlacesTheBlockAfterAGapAfresh) {
     clock.advance(480);
     // The calls after it follow the device from there on.
     EXPECT_EQ(clock.observe(kSecond + 80 * kMs, 480), 0) << restarted;
+  }
+}
+
+// A device with a queue, as a sound server keeps one: it asks for each block
+// 12 ms before it plays it. It starts with its queue full (of the silence it
+// played before the stream was asked). Started again with its queue run
+// dry, it plays the first block it is given at once and asks for ten at
+// once, and then for each again 12 ms before it plays it.
+struct QueuedDevice {
+  static constexpr int kBlock = 128;
+  static constexpr int kQueue = 576;
+  static constexpr int kBurst = 10;
+  int64_t started_ns;
+  bool full;
+  int blocks = 0;
+  int64_t next_call_ns() const {
+    if (full) return started_ns + sample_time_ns(0, int64_t{blocks} * kBlock);
+    return blocks < kBurst ? started_ns : started_ns + sample_time_ns(0, int64_t{blocks} * kBlock - kQueue);
+  }
+  int64_t plays_ns(int block) const {
+    return started_ns + sample_time_ns(0, int64_t{block} * kBlock + (full ? kQueue : 0));
+  }
+};
+
+// Plays `blocks` blocks, mending what each call shows as in a silence;
+// answers how long after its moment the last sample is heard.
+int64_t play_in_silence(StreamClock& clock, QueuedDevice& device, int blocks) {
+  int64_t heard_after = 0;
+  for (const int end = device.blocks + blocks; device.blocks < end; ++device.blocks) {
+    clock.shift(StreamClock::correction(clock.observe(device.next_call_ns(), 128), 128, true));
+    heard_after = device.plays_ns(device.blocks) - clock.next_ns();
+    clock.advance(128);
+  }
+  return heard_after;
+}
+
+// Once the device has run dry in a rest and shown the queue it keeps, a
+// restart places the stream where the device plays it from the first block
+// of the burst on: no call shows an error to mend, and every sample is
+// heard as long after its moment as before the rest. Placed at the first
+// call alone, it was heard 12 ms sooner at first and fell back in the first
+// silence, making it longer by as much.
+TEST(StreamClock, RestartedADeviceWithAQueueIsFollowedFromItsFirstBlock) {
+  StreamClock clock(2 * kMs);
+  QueuedDevice device{kSecond, true};
+  const int64_t heard_after = play_in_silence(clock, device, 200);
+  EXPECT_NEAR(heard_after, 16'667'000, 1'000);
+  for (int rest = 0; rest < 2; ++rest) {
+    clock.restart();
+    device = QueuedDevice{device.plays_ns(device.blocks) + kSecond, false};
+    if (rest == 0) {
+      // The first time, the queue is still to be seen.
+      EXPECT_NEAR(play_in_silence(clock, device, 300), heard_after, 1'000);
+      continue;
+    }
+    for (; device.blocks < 300; ++device.blocks) {
+      const int64_t error = clock.observe(device.next_call_ns(), 128);
+      EXPECT_LT(std::abs(error), StreamClock::kSlewDeadbandNs) << device.blocks;
+      clock.shift(StreamClock::correction(error, 128, false));
+      EXPECT_NEAR(device.plays_ns(device.blocks) - clock.next_ns(), heard_after, 1'000) << device.blocks;
+      clock.advance(128);
+    }
   }
 }
 

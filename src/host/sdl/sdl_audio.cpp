@@ -31,6 +31,12 @@ constexpr int kFramesPerCallback = 128;
 // a window being resized and toggled to fullscreen, as 20 ms did; 12 ms
 // (topped up every 3 ms) is no sooner.
 constexpr char kPulseQueueMs[] = "16";
+// The stream takes the depth of the device's queue from its calls in the
+// second of the two windows after it was placed (the first may hold the
+// burst that fills the queue), about 0.34 s.
+constexpr int64_t kShowQueueNs =
+    int64_t{2} * kit::StreamClock::kWindow * kFramesPerCallback * 1'000'000'000 / kit::SpeakerStream::kSampleRate +
+    100'000'000;
 
 // Where there is no sound card, ALSA reports every step of SDL's failed
 // open on standard error, eight lines for one fact. While the device is
@@ -137,13 +143,25 @@ void SdlAudio::play() {
 void SdlAudio::hold(bool held) { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
 
 void SdlAudio::rest_if_silent(int64_t now_ns) {
-  if (resting_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
+  if (resting_) {
+    // The device started with its queue full; woken once in silence after
+    // it ran dry, it shows the stream how deep its queue is before a sound
+    // needs it.
+    if (!woken_ && now_ns - rested_from_ns_ >= kRestAfterSilenceNs) {
+      wake();
+      awake_until_ns_ = now_ns + kShowQueueNs;
+    }
+    return;
+  }
+  if (now_ns < awake_until_ns_ || !device_may_rest(now_ns, kit::speaker_silent_from_ns())) return;
   SDL_LockAudioDevice(device_);
   resting_ = true;
+  rested_from_ns_ = now_ns;
 }
 
 void SdlAudio::wake() {
   if (!resting_) return;
+  woken_ = true;
   restart_.store(true);
   resting_ = false;
   SDL_UnlockAudioDevice(device_);

@@ -23,7 +23,10 @@ namespace host {
 // tells the device at once when a sound begins, and the thread goes on; its
 // stream starts afresh, the device's clock as the calls before showed it
 // being stale (a device without a queue ran dry at once, a sound server's
-// within its 16 ms queue).
+// within its 16 ms queue). The first rest ends by itself after
+// kRestAfterSilenceNs, in silence, and the device plays silence for a
+// little over a third of a second, so that the stream has seen how deep a
+// queue the device keeps after running dry before a sound wakes it.
 //
 // A tenth of a second is long past the last sound's samples being handed
 // over (the stream's margin, a block and a late callback, under 10 ms), and
@@ -74,9 +77,13 @@ class SdlAudio {
   bool rests_ = false;
   // Touched by the device's thread only, at its first callback.
   bool realtime_asked_ = false;
-  // The program's thread holds the device's lock; touched on that thread
-  // only.
+  // The program's thread holds the device's lock, since rested_from_ns_;
+  // whether it was ever woken, and until when it may not rest. Touched on
+  // that thread only.
   bool resting_ = false;
+  int64_t rested_from_ns_ = 0;
+  bool woken_ = false;
+  int64_t awake_until_ns_ = 0;
   kit::RefreshHandle watching_;
   // Set on waking from a rest; taken by the device's thread.
   std::atomic<bool> restart_{false};

@@ -145,6 +145,25 @@ class SdlAudioRest : public SdlHostTest {
   }
 };
 
+// The first rest ends by itself a tenth of a second in, and the device
+// plays silence for over a third of a second, so that the stream sees the
+// queue it keeps once it has run dry; it then rests again, and its later
+// rests last until a sound.
+TEST_F(SdlAudioRest, TheFirstRestEndsOnceInSilence) {
+  ASSERT_TRUE(rested());
+  const size_t at_rest = blocks_handed().size();
+  kit::wait_ns(500 * kMs);
+  EXPECT_EQ(blocks_handed().size(), at_rest);
+  const std::vector<Block> all = blocks_handed();
+  std::vector<size_t> woken;
+  for (size_t k = 1; k < all.size(); ++k) {
+    EXPECT_FALSE(all[k].loud) << k;
+    if (all[k].real_ns - all[k - 1].real_ns >= 80 * kMs) woken.push_back(k);
+  }
+  ASSERT_EQ(woken.size(), 1u);
+  EXPECT_GE(all.back().real_ns - all[woken[0]].real_ns, 340 * kMs);
+}
+
 // The device asks for a block every 3 ms while it plays. At rest it
 // asks for none, also while the game stands still and goes on; the sound
 // that wakes it is in the first block it is handed or the next (the first
