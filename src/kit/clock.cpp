@@ -92,8 +92,12 @@ int64_t current_rate_mhz() {
 }
 
 // Exact integer arithmetic from refresh 0, so that no drift accumulates.
+// Whole periods of the rate and the rest are scaled apart, which keeps the
+// product within 64 bits without a 128-bit division at every call.
 int64_t tenth_of_refresh_ns(int64_t tenths) {
-  return static_cast<int64_t>(static_cast<__int128>(tenths) * (kNsPerSecond * 100) / current_rate_mhz());
+  constexpr int64_t kScale = kNsPerSecond * 100;
+  const int64_t rate = current_rate_mhz();
+  return tenths / rate * kScale + tenths % rate * kScale / rate;
 }
 
 int64_t retrace_end_ns(int64_t refresh) { return tenth_of_refresh_ns(refresh * 10 + kRetraceTenths); }

@@ -67,6 +67,11 @@ TEST_F(ClockTest, RefreshesStartAtExactTimesOfTheAdaptersRate) {
       {kit::Adapter::ega, 59.92, 1, 16'688'918},
       {kit::Adapter::cga, 59.92, 59920, 1'000'000'000'000},
       {kit::Adapter::none, 59.92, 2, 33'377'837},
+      // A week and a year on: the product of a refresh's tenths and the
+      // nanoseconds of a second outgrows 64 bits within a day and a half.
+      {kit::Adapter::vga, 70.086, 42'388'013, 604'800'002'853'636},
+      {kit::Adapter::vga, 70.086, 2'210'000'003, 31'532'688'454'184'858},
+      {kit::Adapter::ega, 59.92, 1'890'000'001, 31'542'056'091'455'273},
   };
   for (const Case& c : cases) {
     kit::reset();
