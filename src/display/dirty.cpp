@@ -37,8 +37,9 @@ void DirtyRect::AddDirtyRect(int y1, int x1, int y2, int x2, int copy) {
   if (count >= kCapacity) return;
   fixX(x1, x2);
 
-  RectNode* n = head.next;
-  for (int visited = 0; visited < count; ++visited, n = n->next) {
+  // The list is in order of top edges: past the first node below the
+  // rectangle none can meet it.
+  for (RectNode* n = head.next; n != &head && n->y1 <= y2; n = n->next) {
     if (!Overlaps(*n, y1, x1, y2, x2)) continue;
     // Only the parts outside n are new; each may meet further nodes, so each
     // is added afresh. The split edges fall on group boundaries already.
