@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 
 #include "kit/screen.h"
@@ -46,13 +47,28 @@ void fill_active(int64_t minx, int64_t maxx, int64_t miny, int64_t maxy) {
 
 // Clips a copy of `length` pixels from `from` to `to` along one axis so that
 // both ends stay on a page of `size` pixels.
-bool clip_copy(int64_t& from, int64_t& to, int64_t& length, int64_t size) {
-  const int64_t before = std::max<int64_t>({0, -from, -to});
+inline bool clip_copy(int64_t& from, int64_t& to, int64_t& length, int64_t size) {
+  const int64_t before = std::max(std::max<int64_t>(0, -from), -to);
   from += before;
   to += before;
-  length -= before;
-  length = std::min({length, size - from, size - to});
+  length = std::min(std::min(length - before, size - from), size - to);
   return length > 0;
+}
+
+// Most rows copied are a sprite's few bytes, for which a call to the
+// library's copy costs more than the copy.
+inline void copy_row(uint8_t* out, const uint8_t* in, size_t bytes) {
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) std::memcpy(out + i, in + i, 8);
+  if (i + 4 <= bytes) {
+    std::memcpy(out + i, in + i, 4);
+    i += 4;
+  }
+  if (i + 2 <= bytes) {
+    std::memcpy(out + i, in + i, 2);
+    i += 2;
+  }
+  if (i < bytes) out[i] = in[i];
 }
 
 int clamp_coordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
@@ -141,10 +157,15 @@ void fg_transfer(int minx, int maxx, int miny, int maxy, int newx, int newy, int
   // Rows are taken in the order that never reads a row already overwritten
   // when source and destination overlap on one page.
   const bool upward = dy > sy;
-  for (int64_t i = 0; i < height; ++i) {
-    const int64_t row = upward ? height - 1 - i : i;
-    std::memmove(to + (dy + row) * kit::kPageWidth + dx, from + (sy + row) * kit::kPageWidth + sx,
-                 static_cast<size_t>(width));
+  const std::ptrdiff_t step = upward ? -kit::kPageWidth : kit::kPageWidth;
+  const int64_t first = upward ? height - 1 : 0;
+  const uint8_t* in = from + (sy + first) * kit::kPageWidth + sx;
+  uint8_t* out = to + (dy + first) * kit::kPageWidth + dx;
+  const auto bytes = static_cast<size_t>(width);
+  if (from == to) {
+    for (int64_t i = 0; i < height; ++i, in += step, out += step) std::memmove(out, in, bytes);
+  } else {
+    for (int64_t i = 0; i < height; ++i, in += step, out += step) copy_row(out, in, bytes);
   }
   kit::screen::written(dest, dx, dx + width - 1, dy, dy + height - 1);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/internal.h"
+#include "kit/screen.h"
 
 namespace {
 
@@ -213,6 +214,26 @@ TEST_F(Video, TransferPutsTheLowerLeftPixelAtTheTarget) {
   EXPECT_EQ(kit::pixel(1, 100, 55), 0);
   EXPECT_EQ(kit::pixel(1, 110, 60), 0);
   EXPECT_EQ(count(1, 7) + count(1, 8), 50);
+}
+
+// Rows of every width from 1 to 24 pixels between pages: the rectangle
+// arrives whole and nothing beside it changes.
+TEST_F(Video, TransferCopiesRowsOfEveryWidthExactly) {
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) kit::screen::pixels(2)[y * 320 + x] = static_cast<uint8_t>(x * 7 + y * 3);
+  }
+  for (int width = 1; width <= 24; ++width) {
+    fg_setpage(1);
+    fg_erase();
+    fg_transfer(5, 4 + width, 20, 23, 101, 63, 2, 1);
+    for (int y = 59; y <= 64; ++y) {
+      for (int x = 100; x <= 102 + width; ++x) {
+        const bool inside = y >= 60 && y <= 63 && x >= 101 && x <= 100 + width;
+        const uint8_t expected = inside ? static_cast<uint8_t>((x - 96) * 7 + (y - 40) * 3) : 0;
+        EXPECT_EQ(kit::pixel(1, x, y), expected) << "width " << width << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(Video, TransferIsClippedAtBothEnds) {
