@@ -2,6 +2,7 @@
 #include "kit/image.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "kit/screen.h"
 #include "kit/video.h"
@@ -42,6 +43,15 @@ struct Layout {
   int shift(int k) const { return 8 - bits * (k + 1); }
   int64_t x(int b, int k) const { return left + int64_t{b} * per_byte + k; }
 };
+
+// Eight pixels of a byte each at a time: 0xFF in every byte that is not 0
+// (the high bit of each such byte, found without a carry into the next,
+// spread over its byte).
+uint64_t opaque_bytes(uint64_t pixels) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t high = (pixels | ((pixels & kLow7) + kLow7)) & ~kLow7;
+  return (high >> 7) * 0xFF;
+}
 
 bool on_page(int64_t x, int64_t y) { return x >= 0 && x < kPageWidth && y >= 0 && y < kPageHeight; }
 
@@ -86,9 +96,33 @@ void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
     const uint8_t* bytes = image + static_cast<std::size_t>(r) * byteWidth;
     // A byte a pixel, the row wholly on the page: each byte is its pixel.
     if (layout.per_byte == 1 && layout.left >= 0 && layout.left + byteWidth <= kit::kPageWidth) {
-      for (int b = 0; b < byteWidth; ++b) {
+      uint8_t* pixel = line + layout.left;
+      int b = 0;
+      for (; b + 8 <= byteWidth; b += 8) {
+        uint64_t sprite, shown;
+        std::memcpy(&sprite, bytes + b, 8);
+        const uint64_t opaque = kit::image::opaque_bytes(sprite);
+        if (opaque == 0) continue;
+        std::memcpy(&shown, pixel + b, 8);
+        shown = (shown & ~opaque) | sprite;
+        std::memcpy(pixel + b, &shown, 8);
+        any = true;
+      }
+      if (b + 4 <= byteWidth) {
+        uint32_t sprite, shown;
+        std::memcpy(&sprite, bytes + b, 4);
+        const auto opaque = static_cast<uint32_t>(kit::image::opaque_bytes(sprite));
+        if (opaque != 0) {
+          std::memcpy(&shown, pixel + b, 4);
+          shown = (shown & ~opaque) | sprite;
+          std::memcpy(pixel + b, &shown, 4);
+          any = true;
+        }
+        b += 4;
+      }
+      for (; b < byteWidth; ++b) {
         if (bytes[b] == 0) continue;
-        line[layout.left + b] = bytes[b];
+        pixel[b] = bytes[b];
         any = true;
       }
       continue;

@@ -96,6 +96,37 @@ TEST_P(Image, ClippedAtThePageEdges) {
   for (long i = 0; i < size; ++i) EXPECT_EQ(image[static_cast<size_t>(i)], 0) << i;
 }
 
+// Sprites of every width from 1 to 20 bytes in the 256-colour mode, a third
+// of their pixels colour 0, over a page of other colours: each pixel of the
+// sprite that is not 0 is drawn, every other pixel left, the rows on either
+// side untouched. Drawn a pixel at a time or eight at once, alike.
+TEST(ImageWidths, EveryPixelButColourZeroIsDrawnAtEveryWidth) {
+  kit::detail::reset_video();
+  kit::set_adapter(kit::Adapter::vga);
+  fg_setmode(19);
+  for (int width = 1; width <= 20; ++width) {
+    for (int y = 0; y < 200; ++y) {
+      fg_setcolor(1 + y % 200);
+      fg_rect(0, 319, y, y);
+    }
+    std::vector<uint8_t> sprite(static_cast<size_t>(width) * 3);
+    for (size_t i = 0; i < sprite.size(); ++i) sprite[i] = i % 3 == 1 ? 0 : static_cast<uint8_t>(1 + i * 37 % 255);
+    const int left = 37 + width;
+    fg_move(left, 12);
+    fg_drwimage(sprite.data(), width, 3);
+    for (int y = 9; y <= 13; ++y) {
+      for (int x = left - 1; x <= left + width; ++x) {
+        uint8_t expected = static_cast<uint8_t>(1 + y);
+        if (y >= 10 && y <= 12 && x >= left && x < left + width) {
+          const uint8_t own = sprite[static_cast<size_t>((y - 10) * width + x - left)];
+          if (own != 0) expected = own;
+        }
+        EXPECT_EQ(kit::pixel(0, x, y), expected) << "width " << width << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Image,
                          ::testing::Values(ModeCase{kit::Adapter::vga, 19, 256, 49}, ModeCase{kit::Adapter::ega, 13, 16, 28},
                                            ModeCase{kit::Adapter::cga, 4, 4, 14}),
