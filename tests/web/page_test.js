@@ -97,6 +97,9 @@ async function main() {
       const [r, key] = keys[pressed++];
       await first.press(r, key);
       if (pressed === 1) {
+        const sound = await tab.evaluate(() => Module.vortelix.soundLatency());
+        check('a key gives the page its sound, as the page reports it',
+              sound !== null && typeof sound.state === 'string' ? null : `it reports ${JSON.stringify(sound)}`);
         await first.at(kReady);
         check('Enter on "New Game" brings the READY box',
               difference(await first.picture(), headless.shot(shots, 'ready.png')));

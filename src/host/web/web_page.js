@@ -276,7 +276,7 @@ mergeInto(LibraryManager.library, {
       // tells: its own processing (baseLatency) and output (outputLatency),
       // and the page's node, which holds two of its buffers.
       soundLatency: function() {
-        var sound = WebPage.sound;
+        var sound = WebPage.shared().sound;
         if (!sound) return null;
         return {
           state: sound.state,
