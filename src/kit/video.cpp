@@ -1,8 +1,8 @@
 #include "kit/video.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "kit/screen.h"
