@@ -166,9 +166,10 @@ TEST_F(SdlAudioRest, TheFirstRestEndsOnceInSilence) {
 
 // The device asks for a block every 3 ms while it plays. At rest it
 // asks for none, also while the game stands still and goes on; the sound
-// that wakes it is in the first block it is handed or the next (the first
-// ends the stream's margin before the call, which may be before the sound
-// began), not after the silence the rest would otherwise leave in the
+// that wakes it is in the first three blocks it is handed (the first ends
+// the stream's margin before the call, which may be before the sound began,
+// and the game's clock may run up to 2 ms ahead of the real one until it
+// next sleeps), not after the silence the rest would otherwise leave in the
 // stream.
 TEST_F(SdlAudioRest, TheDeviceAsksForNothingAtRestAndTheNextSoundIsInItsFirstBlocks) {
   ASSERT_TRUE(rested());
@@ -188,8 +189,8 @@ TEST_F(SdlAudioRest, TheDeviceAsksForNothingAtRestAndTheNextSoundIsInItsFirstBlo
   kit::wait_ns(100 * kMs);
   const std::vector<Block> all = blocks_handed();
   const std::vector<Block> after(all.begin() + static_cast<long>(at_rest), all.end());
-  ASSERT_GE(after.size(), 2u);
-  EXPECT_TRUE(after[0].loud || after[1].loud);
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_TRUE(after[0].loud || after[1].loud || after[2].loud);
   EXPECT_GE(after[0].real_ns, began);
   // Closing the device while it rests again returns.
   ASSERT_TRUE(rested());
