@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -41,16 +42,21 @@ class XSession {
   // `home` holds openbox's files and whatever else the clients keep.
   explicit XSession(const std::string& home) : home_(home), display_(server_.display()) {
     if (display_.empty()) return;
-    openbox_ = start({"openbox", "--sm-disable"});
     // openbox names itself on the root window once it manages the screen.
-    wm_ready_ = wait_for([this] { return output_of({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                                         std::string::npos; });
+    // On two loaded cores one has once not done so within the wait; a
+    // second is tried before the session is given up.
+    for (int attempt = 0; attempt < 2 && !wm_ready_; ++attempt) {
+      if (attempt > 0) stop(openbox_);
+      openbox_ = start({"openbox", "--sm-disable"});
+      wm_ready_ = wait_for([this] {
+        return output_of({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+      });
+    }
   }
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
   ~XSession() {
     for (auto it = started_.rbegin(); it != started_.rend(); ++it) end(*it);
-    end(openbox_);
   }
 
   bool ready() const { return !display_.empty() && wm_ready_; }
@@ -179,6 +185,12 @@ class XSession {
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
+  }
+
+  // Ends a client started here before the session ends.
+  void stop(pid_t pid) {
+    end(pid);
+    started_.erase(std::remove(started_.begin(), started_.end(), pid), started_.end());
   }
 
   static void end(pid_t pid) {
