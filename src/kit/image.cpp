@@ -53,6 +53,19 @@ uint64_t opaque_bytes(uint64_t pixels) {
   return (high >> 7) * 0xFF;
 }
 
+// Draws `count` (up to 8) pixels of a byte each at once, those of colour 0
+// left as they are; true when any was drawn.
+inline bool draw_opaque(uint8_t* pixel, const uint8_t* bytes, std::size_t count) {
+  uint64_t sprite = 0, shown = 0;
+  std::memcpy(&sprite, bytes, count);
+  const uint64_t opaque = opaque_bytes(sprite);
+  if (opaque == 0) return false;
+  std::memcpy(&shown, pixel, count);
+  shown = (shown & ~opaque) | sprite;
+  std::memcpy(pixel, &shown, count);
+  return true;
+}
+
 bool on_page(int64_t x, int64_t y) { return x >= 0 && x < kPageWidth && y >= 0 && y < kPageHeight; }
 
 }  // namespace
@@ -98,26 +111,9 @@ void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
     if (layout.per_byte == 1 && layout.left >= 0 && layout.left + byteWidth <= kit::kPageWidth) {
       uint8_t* pixel = line + layout.left;
       int b = 0;
-      for (; b + 8 <= byteWidth; b += 8) {
-        uint64_t sprite, shown;
-        std::memcpy(&sprite, bytes + b, 8);
-        const uint64_t opaque = kit::image::opaque_bytes(sprite);
-        if (opaque == 0) continue;
-        std::memcpy(&shown, pixel + b, 8);
-        shown = (shown & ~opaque) | sprite;
-        std::memcpy(pixel + b, &shown, 8);
-        any = true;
-      }
+      for (; b + 8 <= byteWidth; b += 8) any = kit::image::draw_opaque(pixel + b, bytes + b, 8) || any;
       if (b + 4 <= byteWidth) {
-        uint32_t sprite, shown;
-        std::memcpy(&sprite, bytes + b, 4);
-        const auto opaque = static_cast<uint32_t>(kit::image::opaque_bytes(sprite));
-        if (opaque != 0) {
-          std::memcpy(&shown, pixel + b, 4);
-          shown = (shown & ~opaque) | sprite;
-          std::memcpy(pixel + b, &shown, 4);
-          any = true;
-        }
+        any = kit::image::draw_opaque(pixel + b, bytes + b, 4) || any;
         b += 4;
       }
       for (; b < byteWidth; ++b) {

@@ -128,21 +128,19 @@ TEST(StreamClock, RestartedADeviceWithAQueueIsFollowedFromItsFirstBlock) {
   QueuedDevice device{kSecond, true};
   const int64_t heard_after = play_in_silence(clock, device, 200);
   EXPECT_NEAR(heard_after, 16'667'000, 1'000);
-  for (int rest = 0; rest < 2; ++rest) {
-    clock.restart();
-    device = QueuedDevice{device.plays_ns(device.blocks) + kSecond, false};
-    if (rest == 0) {
-      // The first time, the queue is still to be seen.
-      EXPECT_NEAR(play_in_silence(clock, device, 300), heard_after, 1'000);
-      continue;
-    }
-    for (; device.blocks < 300; ++device.blocks) {
-      const int64_t error = clock.observe(device.next_call_ns(), 128);
-      EXPECT_LT(std::abs(error), StreamClock::kSlewDeadbandNs) << device.blocks;
-      clock.shift(StreamClock::correction(error, 128, false));
-      EXPECT_NEAR(device.plays_ns(device.blocks) - clock.next_ns(), heard_after, 1'000) << device.blocks;
-      clock.advance(128);
-    }
+  // The first rest: the queue is still to be seen.
+  clock.restart();
+  device = QueuedDevice{device.plays_ns(device.blocks) + kSecond, false};
+  EXPECT_NEAR(play_in_silence(clock, device, 300), heard_after, 1'000);
+
+  clock.restart();
+  device = QueuedDevice{device.plays_ns(device.blocks) + kSecond, false};
+  for (; device.blocks < 300; ++device.blocks) {
+    const int64_t error = clock.observe(device.next_call_ns(), 128);
+    EXPECT_LT(std::abs(error), StreamClock::kSlewDeadbandNs) << device.blocks;
+    clock.shift(StreamClock::correction(error, 128, false));
+    EXPECT_NEAR(device.plays_ns(device.blocks) - clock.next_ns(), heard_after, 1'000) << device.blocks;
+    clock.advance(128);
   }
 }
 
