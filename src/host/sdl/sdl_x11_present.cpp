@@ -20,13 +20,6 @@ namespace host {
 #ifdef VORTELIX_HAVE_X11
 namespace {
 
-// Up to this many bytes a present goes inside the requests, which costs no
-// wait; beyond it (the menu's highlight moving, a dissolve, the whole
-// window) copying that much through the connection costs more than the
-// server's reply (the highlight showed half a millisecond later), and the
-// pixels are shared with the server instead.
-constexpr size_t kSentInlineBytes = 64 * 1024;
-
 bool attach_failed = false;
 int note_attach_failure(::Display*, XErrorEvent*) {
   attach_failed = true;
@@ -95,17 +88,19 @@ class X11Presenter : public Presenter {
     painter_.paint(page, {reinterpret_cast<uint32_t*>(image_->data), image_->bytes_per_line, w, h, layout_, 0},
                    &drawn_);
     if (drawn_.empty()) return;
-    size_t bytes = 0;
-    for (const Rect& r : drawn_) bytes += size_t(r.w) * r.h * 4;
-    if (shared_ && bytes > kSentInlineBytes) {
-      for (const Rect& r : drawn_) XShmPutImage(display_, xid_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h, False);
-      // The pixels are drawn on again at the next present: the server must
-      // have read them by then.
-      XSync(display_, False);
-    } else {
-      for (const Rect& r : drawn_) XPutImage(display_, xid_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h);
-      XFlush(display_);
+    // The server reads shared pixels when it carries out the request, which
+    // may be after this process has begun drawing the next picture on them:
+    // any pixel it then takes early is one that picture changed, so the
+    // next present sends it again, and the window ends on the latest
+    // picture without waiting for the server at every present.
+    for (const Rect& r : drawn_) {
+      if (shared_) {
+        XShmPutImage(display_, xid_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h, False);
+      } else {
+        XPutImage(display_, xid_, gc_, image_, r.x, r.y, r.x, r.y, r.w, r.h);
+      }
     }
+    XFlush(display_);
     ++presents_;
   }
 

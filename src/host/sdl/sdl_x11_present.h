@@ -1,12 +1,8 @@
 // The software path on an X11 display, without SDL's window surface: the
-// changed regions are enlarged into an image of the window's size held in
-// this process, and only those rectangles are sent. A present of a few
-// small rectangles (the balls, the paddle) goes inside the requests
-// themselves: nothing is shared with the server, so nothing waits for its
-// reply, and the game goes on at once. A large one goes through memory
-// shared with the server, which the next present may draw on only once
-// the server has read it: that present waits for the server's reply, as
-// SDL's surface does at every present.
+// changed regions are enlarged into an image of the window's size, held in
+// memory shared with the server, and only those rectangles are put. No
+// present waits for the server's reply, as SDL's surface does at every
+// present: the game goes on at once.
 //
 // Starts only on an X11 display whose window takes 32-bit pixels of eight
 // bits a colour; elsewhere (Wayland, other depths) the next path is tried.
