@@ -28,6 +28,17 @@ bool Order::next(int* x, int* y) {
   }
 }
 
+const std::vector<uint16_t>& page_offsets() {
+  static const std::vector<uint16_t> offsets = [] {
+    std::vector<uint16_t> all;
+    all.reserve(size_t(kPageWidth) * kPageHeight);
+    Order order;
+    for (int x = 0, y = 0; order.next(&x, &y);) all.push_back(uint16_t(y * kPageWidth + x));
+    return all;
+  }();
+  return offsets;
+}
+
 }  // namespace kit::dissolve
 
 // One step is one pixel. The pauses are added up and waited for about every
@@ -45,10 +56,7 @@ void fg_fadein(int delay) {
   const int64_t start = kit::now_ns();
   int64_t steps = 0;
   int64_t waited = 0;
-  kit::dissolve::Order order;
-  int x = 0, y = 0;
-  while (order.next(&x, &y)) {
-    const int i = y * kit::kPageWidth + x;
+  for (const uint16_t i : kit::dissolve::page_offsets()) {
     to[i] = from[i];
     kit::screen::picture_changed();
     ++steps;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace kit::dissolve {
 
@@ -17,5 +18,9 @@ class Order {
   uint32_t state_ = 1;
   bool started_ = false;
 };
+
+// The pixels of Order as offsets into a page, worked out once: every dissolve
+// walks all 64000 of them.
+const std::vector<uint16_t>& page_offsets();
 
 }  // namespace kit::dissolve
