@@ -66,6 +66,27 @@ inline bool draw_opaque(uint8_t* pixel, const uint8_t* bytes, std::size_t count)
   return true;
 }
 
+// A row of a byte a pixel; true when any pixel was drawn. Drawing a pixel
+// again changes nothing, so the row's end is one more step that may overlap
+// the step before it, with no tail of single bytes.
+inline bool draw_row(uint8_t* pixel, const uint8_t* bytes, int width) {
+  bool any = false;
+  if (width >= 8) {
+    for (int b = 0; b + 8 < width; b += 8) any = draw_opaque(pixel + b, bytes + b, 8) || any;
+    return draw_opaque(pixel + width - 8, bytes + width - 8, 8) || any;
+  }
+  if (width >= 4) {
+    any = draw_opaque(pixel, bytes, 4);
+    return draw_opaque(pixel + width - 4, bytes + width - 4, 4) || any;
+  }
+  for (int b = 0; b < width; ++b) {
+    if (bytes[b] == 0) continue;
+    pixel[b] = bytes[b];
+    any = true;
+  }
+  return any;
+}
+
 bool on_page(int64_t x, int64_t y) { return x >= 0 && x < kPageWidth && y >= 0 && y < kPageHeight; }
 
 }  // namespace
@@ -109,18 +130,7 @@ void fg_drwimage(const uint8_t* image, int byteWidth, int height) {
     const uint8_t* bytes = image + static_cast<std::size_t>(r) * byteWidth;
     // A byte a pixel, the row wholly on the page: each byte is its pixel.
     if (layout.per_byte == 1 && layout.left >= 0 && layout.left + byteWidth <= kit::kPageWidth) {
-      uint8_t* pixel = line + layout.left;
-      int b = 0;
-      for (; b + 8 <= byteWidth; b += 8) any = kit::image::draw_opaque(pixel + b, bytes + b, 8) || any;
-      if (b + 4 <= byteWidth) {
-        any = kit::image::draw_opaque(pixel + b, bytes + b, 4) || any;
-        b += 4;
-      }
-      for (; b < byteWidth; ++b) {
-        if (bytes[b] == 0) continue;
-        pixel[b] = bytes[b];
-        any = true;
-      }
+      any = kit::image::draw_row(line + layout.left, bytes, byteWidth) || any;
       continue;
     }
     for (int b = 0; b < byteWidth; ++b) {

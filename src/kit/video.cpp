@@ -56,19 +56,23 @@ inline bool clip_copy(int64_t& from, int64_t& to, int64_t& length, int64_t size)
 }
 
 // Most rows copied are a sprite's few bytes, for which a call to the
-// library's copy costs more than the copy.
+// library's copy costs more than the copy. A row of four bytes or more ends
+// with a word that may overlap the one before it, so that no width needs a
+// tail of single bytes; the two rows never overlap.
 inline void copy_row(uint8_t* out, const uint8_t* in, size_t bytes) {
-  size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) std::memcpy(out + i, in + i, 8);
-  if (i + 4 <= bytes) {
-    std::memcpy(out + i, in + i, 4);
-    i += 4;
+  if (bytes > 32) {
+    std::memcpy(out, in, bytes);
+  } else if (bytes >= 8) {
+    for (size_t i = 0; i + 8 < bytes; i += 8) std::memcpy(out + i, in + i, 8);
+    std::memcpy(out + bytes - 8, in + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + bytes - 4, in + bytes - 4, 4);
+  } else {
+    out[0] = in[0];
+    out[bytes / 2] = in[bytes / 2];
+    out[bytes - 1] = in[bytes - 1];
   }
-  if (i + 2 <= bytes) {
-    std::memcpy(out + i, in + i, 2);
-    i += 2;
-  }
-  if (i < bytes) out[i] = in[i];
 }
 
 int clamp_coordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }

@@ -222,7 +222,7 @@ TEST_F(Video, TransferCopiesRowsOfEveryWidthExactly) {
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) kit::screen::pixels(2)[y * 320 + x] = static_cast<uint8_t>(x * 7 + y * 3);
   }
-  for (int width = 1; width <= 24; ++width) {
+  for (int width = 1; width <= 40; ++width) {
     fg_setpage(1);
     fg_erase();
     fg_transfer(5, 4 + width, 20, 23, 101, 63, 2, 1);
