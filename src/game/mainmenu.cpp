@@ -22,7 +22,7 @@ namespace {
 
 // Clock ticks of an untouched main menu before the demonstration starts:
 // about a minute.
-constexpr long kIdleTicks = 1140;
+constexpr int32_t kIdleTicks = 1140;
 
 void add_items(Menu& menu, std::initializer_list<MenuItem*> items) {
   for (MenuItem* item : items) menu.Add(item);
@@ -74,11 +74,13 @@ void start_balls() {
   M_PreFunc = BallDemo;
 }
 
+int32_t clock_now() { return static_cast<int32_t>(fg_getclock()); }
+
 // A game, or the demonstration, which plays silently and then gives the
 // sound setting back. The menu's balls stop while it runs, and the opening
 // picture dissolves back in afterwards. Answers when the menu's idle time
 // starts again.
-long run_game(int16_t soundBefore) {
+int32_t run_game(int16_t soundBefore) {
   const bool demo = Demo != 0;
   num_players += 1;
   M_PreFunc = nullptr;
@@ -87,7 +89,7 @@ long run_game(int16_t soundBefore) {
   num_players -= 1;
   Demo = 0;
   Begin = 0;
-  const long idleStart = fg_getclock();
+  const int32_t idleStart = clock_now();
   DrawOpening();
   fg_fadein(fade_delay());
   mMain.Draw();
@@ -97,19 +99,20 @@ long run_game(int16_t soundBefore) {
 
 }  // namespace
 
-// The idle time counts on across midnight, when the clock starts again from
-// 0, so the demonstration comes after the same idle time at any hour.
+// The idle time is compared as signed 32-bit tick counts, so an idle period
+// that crosses midnight, when the clock starts again from 0, starts no
+// demonstration until input restarts it.
 void RunMainMenu() {
   mMain.Init(0);
   mMain.Draw();
   start_balls();
-  long idleStart = fg_getclock();
+  int32_t idleStart = clock_now();
   int16_t soundBefore = Sound;
   while (mMain.done == 0) {
     mMain.Event();
     if (mMain.key != 0 || mMain.aux != 0) {
-      idleStart = fg_getclock();
-    } else if (kit::ticks_since(idleStart) > kIdleTicks) {
+      idleStart = clock_now();
+    } else if (clock_now() > idleStart + kIdleTicks) {
       Demo = 1;
       Begin = 1;
       soundBefore = Sound;

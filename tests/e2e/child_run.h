@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,14 @@
 
 namespace e2e {
 
-// Runs the script in `dir` with the seed and, when `wav` is not empty, a
-// recording there. `prepare` runs in the child just before the program, to
+// Runs the script in `dir` with the seed, the clock's start when `clock` is
+// given, and, when `wav` is not empty, a recording there. `prepare` runs in the child just before the program, to
 // add hooks and the refresh listener whose handle it answers, kept for the
 // whole run; `report` runs after it, to write down what they saw. True when
 // the child ran to its end.
 inline bool run_in_child(const TempDir& dir, const std::string& script, unsigned seed, const std::string& wav,
-                         const std::function<kit::RefreshHandle()>& prepare, const std::function<void()>& report) {
+                         const std::function<kit::RefreshHandle()>& prepare, const std::function<void()>& report,
+                         std::optional<long> clock = std::nullopt) {
   write_file(dir.file("script.txt"), script);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -36,6 +38,7 @@ inline bool run_in_child(const TempDir& dir, const std::string& script, unsigned
     settings.script = dir.file("script.txt");
     settings.seed = seed;
     settings.wav = wav;
+    settings.clock = clock;
     host::Session session;
     std::string error;
     if (!session.start(settings, &error)) _exit(4);

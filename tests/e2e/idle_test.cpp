@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ std::vector<Refresh> watched;
 
 // The clock and Demo at the start of every refresh, in refresh order; empty
 // when the run failed.
-std::vector<Refresh> watch(const std::string& script, unsigned seed) {
+std::vector<Refresh> watch(const std::string& script, unsigned seed, std::optional<long> clock = std::nullopt) {
   TempDir dir;
   e2e::copy_data(dir);
   const std::string seen = dir.file("seen.txt");
@@ -39,7 +40,7 @@ std::vector<Refresh> watch(const std::string& script, unsigned seed) {
     std::fclose(out);
   };
   std::vector<Refresh> out;
-  if (!e2e::run_in_child(dir, script, seed, "", prepare, report)) return out;
+  if (!e2e::run_in_child(dir, script, seed, "", prepare, report, clock)) return out;
   std::istringstream in(e2e::read_file(seen));
   Refresh r;
   while (in >> r.clock >> r.demo) out.push_back(r);
@@ -69,6 +70,23 @@ TEST(IdlePeriod, TheDemonstrationStartsAtTheFirstPollPast1140TicksWithoutInput) 
   const long idle = r[kRestartRefresh].clock;
   EXPECT_EQ(r[start].clock - idle, 1141) << "the demonstration started that many ticks after the last key";
   EXPECT_EQ(r[start - 1].clock - idle, 1140) << "the poll before it was already past the idle time";
+}
+
+// Menu up 500 ticks before midnight, where the clock goes back to 0: the
+// idle period that crosses it starts nothing, however long it lasts, until
+// a key restarts it after midnight; the demonstration then comes at the
+// first poll past 1140 ticks, as at any other hour.
+TEST(IdlePeriod, AcrossMidnightItWaitsForInputAndThenRunsItsFullLength) {
+  constexpr long kMidnight = 1573040;
+  constexpr int kKey = 7000;
+  const std::vector<Refresh> r =
+      watch(std::to_string(kKey) + " key z\n" + std::to_string(kKey + kEnd) + " quit\n", 2, kMidnight - 500);
+  ASSERT_GT(r.size(), static_cast<size_t>(kKey + kEnd - 100)) << "the run ended early";
+  ASSERT_LT(r[kKey].clock, r[0].clock) << "the key came before midnight";
+  for (int i = 0; i <= kKey; ++i) ASSERT_EQ(r[i].demo, 0) << "a demonstration ran at refresh " << i;
+  const long start = demo_start(r);
+  ASSERT_GT(start, kKey) << "no demonstration after the key";
+  EXPECT_EQ(r[start].clock - r[kKey].clock, 1141) << "the demonstration started that many ticks after the key";
 }
 
 struct MotionCase {

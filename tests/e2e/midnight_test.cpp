@@ -1,6 +1,6 @@
 // Play and the main menu across midnight, where the BIOS clock goes from
-// 1573039 back to 0: the demonstration still comes after the idle time, and
-// a wall's further balls still follow in their time.
+// 1573039 back to 0: an idle period across it waits for input before the
+// demonstration, and a wall's further balls still follow in their time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,24 +27,24 @@ double ticks_before(long frame) { return static_cast<double>(3 * (frame - 1) / 2
 
 std::string clock_at(long ticks) { return "VORTELIX_CLOCK=" + std::to_string(ticks); }
 
-TEST(Midnight, TheDemonstrationStartsAfterTheIdleTimeAcrossMidnight) {
-  // Left alone from 500 ticks before midnight, the menu starts the
-  // demonstration at the very refresh it does from tick 0.
-  const std::string script = std::to_string(kIdleRefreshes + 200) + " quit\n";
-  std::vector<size_t> frames;
-  for (long start : {0L, kMidnight - 500}) {
-    TempDir dir;
-    e2e::copy_data(dir);
-    const e2e::Result r = e2e::play(dir, script, 2, {clock_at(start)});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<e2e::TraceLine> trace = e2e::read_trace(dir.file("trace.txt"));
-    const std::vector<std::string> events = e2e::events(trace);
-    ASSERT_GE(events.size(), 2u) << "no demonstration from clock " << start;
-    EXPECT_EQ(events[1], "game players 1 demo 1");
-    frames.push_back(e2e::frames(trace).size());
-  }
-  EXPECT_GT(frames[0], 0u);
-  EXPECT_EQ(frames[0], frames[1]);
+TEST(Midnight, AnIdlePeriodAcrossMidnightWaitsForInput) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  // 500 ticks before midnight; long after the idle time, a key that moves
+  // nothing restarts it, and with two players chosen the demonstration
+  // plays with two.
+  const int key = kIdleRefreshes + 2000;
+  const std::string script = std::to_string(key) + " key p\n" + std::to_string(key + 20) + " key Return\n" +
+                             std::to_string(key + 20 + kIdleRefreshes + 200) + " quit\n";
+  const e2e::Result r = e2e::play(dir, script, 2, {clock_at(kMidnight - 500)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<e2e::TraceLine> trace = e2e::read_trace(dir.file("trace.txt"));
+  const std::vector<std::string> events = e2e::events(trace);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[1], "game players 2 demo 1");
+  // Frames only since just before the quit: the demonstration began after
+  // the second key, not at the first idle time-out.
+  EXPECT_LT(e2e::frames(trace).size(), 200u);
 }
 
 TEST(Midnight, AFurtherBallDueBeforeMidnightFollowsAfter58To76Ticks) {
