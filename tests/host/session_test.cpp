@@ -14,6 +14,7 @@
 #include "kit/host.h"
 #include "kit/mouse.h"
 #include "kit/random.h"
+#include "../scratch.h"
 
 namespace {
 
@@ -71,11 +72,12 @@ TEST_F(SessionTest, BadScriptIsReportedWithFileAndLineBeforeAnythingRuns) {
 
 TEST_F(SessionTest, UncreatableFramesLogIsAnError) {
   settings.script = write_file("quit_frames.txt", "3 quit\n");
-  settings.frames = "/nonexistent/frames.log";
+  test::ScratchDir dir;
+  settings.frames = dir.uncreatable("frames.log");
   host::Session session;
   std::string error;
   EXPECT_FALSE(session.start(settings, &error));
-  EXPECT_EQ(error.rfind("/nonexistent/frames.log: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind(settings.frames + ": ", 0), 0u) << error;
 }
 
 TEST_F(SessionTest, PreparesTheKitFromTheSettings) {
