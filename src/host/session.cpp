@@ -166,6 +166,10 @@ long ticks_of_day_now() {
   const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
   const int64_t ns = (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000'000 +
                      std::chrono::duration_cast<std::chrono::nanoseconds>(since_second).count();
+  return ticks_of_day(ns);
+}
+
+long ticks_of_day(int64_t ns) {
   return static_cast<long>(static_cast<__int128>(ns) * kit::kPitHz / (65536LL * 1'000'000'000) % kit::kTicksPerDay);
 }
 

@@ -62,5 +62,8 @@ class Session {
 
 // Clock ticks since the last midnight, local time.
 long ticks_of_day_now();
+// The BIOS clock's ticks `ns` nanoseconds after midnight: the timer's
+// 65536 counts a tick, starting again from 0 where the day's last tick ends.
+long ticks_of_day(int64_t ns);
 
 }  // namespace host

@@ -84,16 +84,19 @@ TEST_F(DirtyTest, InitDirtyPagesTakesTheModesAlignment) {
   }
 }
 
-TEST_F(DirtyTest, SameRectangleTwiceIsStoredOnce) {
-  Dirty.AddDirtyRect(10, 20, 30, 40, 0);
-  Dirty.AddDirtyRect(10, 20, 30, 40, 0);
-  EXPECT_EQ(Chain(Dirty), (std::vector<Rect>{{10, 20, 30, 40}}));
-}
-
-TEST_F(DirtyTest, RectangleInsideAStoredOneAddsNothing) {
-  Dirty.AddDirtyRect(10, 20, 30, 40, 0);
-  Dirty.AddDirtyRect(12, 25, 28, 35, 0);
-  EXPECT_EQ(Chain(Dirty), (std::vector<Rect>{{10, 20, 30, 40}}));
+// The stored (10,20)-(30,40) already covers the same rectangle, and one
+// inside it: neither adds anything.
+TEST_F(DirtyTest, RectangleTheStoredOneCoversAddsNothing) {
+  const struct {
+    const char* what;
+    Rect added;
+  } cases[] = {{"the same", {10, 20, 30, 40}}, {"inside", {12, 25, 28, 35}}};
+  for (const auto& c : cases) {
+    Dirty.Empty();
+    Dirty.AddDirtyRect(10, 20, 30, 40, 0);
+    Dirty.AddDirtyRect(c.added.y1, c.added.x1, c.added.y2, c.added.x2, 0);
+    EXPECT_EQ(Chain(Dirty), (std::vector<Rect>{{10, 20, 30, 40}})) << c.what;
+  }
 }
 
 TEST_F(DirtyTest, ContainingRectangleIsSplitAroundTheStoredOne) {

@@ -9,6 +9,7 @@
 
 #include "kit/host.h"
 #include "kit/video.h"
+#include "../scratch.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(Init, CgaColoursArePlainForDrawingAndDitheredForPictures) {
   }
 
   // Two rows of colour 1 from a pixel-run picture: a black and cyan checkerboard.
-  std::string name = testing::TempDir() + "graphic_test_cga.dat";
+  std::string name = test::scratch_file("graphic_test_cga.dat");
   std::FILE* f = std::fopen(name.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   for (int i = 0; i < 4; ++i) {
@@ -97,7 +98,7 @@ TEST(Init, CgaColoursArePlainForDrawingAndDitheredForPictures) {
 TEST(Init, PictureIsDrawnFromTheBottomRowAndShown) {
   kit::reset();
   kit::set_adapter(kit::Adapter::vga);
-  std::string name = testing::TempDir() + "graphic_test_picture.dat";
+  std::string name = test::scratch_file("graphic_test_picture.dat");
   std::FILE* f = std::fopen(name.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   const unsigned char runs[] = {5, 255, 6, 65, 9, 10};

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "../scratch.h"
 #include "kit/font.h"
 #include "kit/palette.h"
 #include "kit/video.h"
@@ -36,25 +37,7 @@ namespace fs = std::filesystem;
 // Refreshes of the emulated VGA display per second.
 constexpr double kVgaHz = 70.086;
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vortelix-e2e-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = test::ScratchDir;
 
 inline void write_file(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 

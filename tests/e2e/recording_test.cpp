@@ -263,6 +263,31 @@ TEST(HeadlessRecording, PlaysBackFromTheFileAloneAndNeverWritesTheTable) {
   EXPECT_EQ(e2e::read_file(dir.file("scores.dat")), other);
 }
 
+// A run that ends through a fatal error ends through std::exit, past the
+// session's own end: its recording still ends with quit where the run ended,
+// and plays back to the same end.
+TEST(HeadlessRecording, ARunEndedByAFatalErrorStillEndsWithQuit) {
+  TempDir dir;
+  e2e::copy_data(dir, {"brick2.dat"});
+  e2e::write_file(dir.file("script.txt"), "100 quit\n");
+  // A copy with no data beside it, which finds only the folder's.
+  const std::string game = e2e::lone_copy_of_game(dir);
+  const e2e::Result recorded = e2e::run(dir,
+                                        {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=3",
+                                         "VORTELIX_RECORD=" + dir.file("game.rec"),
+                                         "VORTELIX_SCRIPT=" + dir.file("script.txt")},
+                                        {}, nullptr, game);
+  ASSERT_EQ(recorded.status, 10) << recorded.out << recorded.err;
+  ASSERT_NE(recorded.out.find("Can't open brick2.dat file."), std::string::npos) << recorded.out;
+  const std::string recording = e2e::read_file(dir.file("game.rec"));
+  ASSERT_GE(recording.size(), 6u);
+  EXPECT_EQ(recording.substr(recording.size() - 6), " quit\n") << recording;
+  const e2e::Result played = e2e::run(
+      dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("game.rec")}, {}, nullptr, game);
+  EXPECT_EQ(played.status, 10) << played.err;
+  EXPECT_EQ(played.out, recorded.out);
+}
+
 struct Damage {
   const char* name;
   // Changes the recording's text; the refresh whose check finds it.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -72,6 +75,48 @@ class SoundServer {
     int lines = 0;
     for (int c; (c = std::fgetc(p)) != EOF;) lines += c == '\n';
     return pclose(p) == 0 ? lines : -1;
+  }
+
+  // Whether the server's sink is sounding something louder than a hiss
+  // within `within`, as its monitor hears it.
+  bool hears_sound(std::chrono::milliseconds within) const {
+    int out[2];
+    if (address_.empty() || pipe(out) != 0) return false;
+    const std::string server = "PULSE_SERVER=" + address_;
+    std::vector<std::string> args = {"parec", "-d", "vortelix_test.monitor", "--raw", "--format=s16le",
+                                     "--channels=1", "--rate=48000", "--latency-msec=5"};
+    std::vector<std::string> env = {server, "HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_, "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t reader = -1;
+    if (posix_spawnp(&reader, "parec", &actions, nullptr, argv.data(), envp.data()) != 0) reader = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    bool heard = false;
+    const auto give_up = std::chrono::steady_clock::now() + within;
+    int16_t samples[512];
+    while (reader > 0 && !heard) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+      pollfd p = {out[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      const ssize_t got = read(out[0], samples, sizeof samples);
+      if (got <= 0) break;
+      for (ssize_t i = 0; i < got / 2; ++i) heard = heard || std::abs(samples[i]) > 1000;
+    }
+    close(out[0]);
+    if (reader > 0) {
+      ::kill(reader, SIGKILL);
+      waitpid(reader, nullptr, 0);
+    }
+    return heard;
   }
 
   // Ends the server as a crash would.

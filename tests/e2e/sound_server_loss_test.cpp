@@ -40,9 +40,9 @@ TEST(SoundServerLoss, MidTuneLeavesTheGamePlayingAndEscStillEndsIt) {
     shown = e2e::wait_for([&] { return !(window = x.window_named("VORTELIX")).empty(); }) && x.activate(window);
     playing = shown && e2e::wait_for([&] { return pulse.streams() > 0; });
     // New Game starts the tune as it draws the READY box.
-    tune = playing && x.press_until("Return", [&] { return trace_has(dir, "# turn 0"); });
+    tune = playing && x.press_until("Return", [&] { return trace_has(dir, "# turn 0"); }) &&
+           pulse.hears_sound(std::chrono::seconds(5));
     if (tune) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       pulse.kill();
       // A frame line starts with the frame's number.
       answered = x.press_until("space", [&] { return trace_has(dir, "\n1 "); });
@@ -53,7 +53,7 @@ TEST(SoundServerLoss, MidTuneLeavesTheGamePlayingAndEscStillEndsIt) {
   });
   ASSERT_TRUE(shown) << "the window never showed";
   ASSERT_TRUE(playing) << "the game never played into the sound server";
-  ASSERT_TRUE(tune) << "the game never reached the READY box";
+  ASSERT_TRUE(tune) << "the game never reached the READY box, or its tune was never heard";
   // The game went on after the server was gone: the READY box was answered,
   // the ball played, and the game and the program ended by Esc.
   EXPECT_TRUE(answered) << e2e::read_file(dir.file("trace.txt"));

@@ -107,12 +107,14 @@ TEST_F(BallDemoTest, TheBallsAreShownAfterTheRetrace) {
 }
 
 TEST_F(BallDemoTest, InitDemoStartsEveryBallAtItsCornerAtSpeedTwo) {
+  // The playfield's four corners, seven pixels in.
+  const int corners[kBalls][2] = {{7, 7}, {306, 7}, {7, 187}, {306, 187}};
   InitDemo();
   for (int k = 0; k < kBalls; ++k) {
     const Ball& b = ball[k];
-    EXPECT_EQ(b.x, IBalls[k].x);
-    EXPECT_EQ(b.y, IBalls[k].y);
-    EXPECT_EQ(b.x2, IBalls[k].x + 6);
+    EXPECT_EQ(b.x, corners[k][0]);
+    EXPECT_EQ(b.y, corners[k][1]);
+    EXPECT_EQ(b.x2, corners[k][0] + 6);
     EXPECT_EQ(b.speed, 2);
     // A diagonal of length 2 at an angle number from 30 to 59.
     const double vx = b.vx.value / 65536.0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "kit/font.h"
 
 namespace host {
 namespace {
@@ -14,8 +17,26 @@ kit::Rgb at(const std::vector<kit::Rgb>& p, int x, int y) { return p[y * kWidth 
 
 bool same(kit::Rgb a, kit::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-TEST(PausedPicture, TheNoticeIsTheHostsOwnText) {
-  EXPECT_STREQ(kPausedNotice, "Paused \xE2\x80\x94 click or press a key to go on");
+// The notice's cells, read back from the picture: each cell of the box's
+// line of text is the font's glyph of the notice's letter, the dash a line.
+TEST(PausedPicture, SpellsTheNoticeInTheFontsGlyphs) {
+  std::vector<kit::Rgb> page(kWidth * kHeight, kit::Rgb{0, 0, 0});
+  std::vector<kit::Rgb> out(page.size());
+  draw_paused_picture(page.data(), out.data());
+  const std::string notice = "Paused - click or press a key to go on";
+  constexpr int kCell = kit::font::kCellSize;
+  const int left = (kWidth - static_cast<int>(notice.size()) * kCell) / 2, top = (kHeight - kCell) / 2;
+  for (size_t i = 0; i < notice.size(); ++i) {
+    const kit::font::Glyph& glyph = kit::font::glyph(static_cast<unsigned char>(notice[i]));
+    for (int row = 0; row < kCell; ++row) {
+      for (int column = 0; column < kCell; ++column) {
+        const bool on = notice[i] == '-' ? row == 3 : (glyph[row] & (0x80 >> column)) != 0;
+        const kit::Rgb want = on ? kit::Rgb{255, 255, 255} : kit::Rgb{0, 0, 0};
+        ASSERT_TRUE(same(at(out, left + static_cast<int>(i) * kCell + column, top + row), want))
+            << "cell " << i << " ('" << notice[i] << "') row " << row << " column " << column;
+      }
+    }
+  }
 }
 
 // 38 cells of text at y = 96, in a box from x = 4 to 315 and y = 92 to 107.
@@ -38,11 +59,24 @@ TEST(PausedPicture, DimsThePictureAndBoxesTheNoticeInTheMiddle) {
   EXPECT_TRUE(same(at(out, 64, 98), {0, 0, 0}));
 }
 
-TEST(PausedPicture, LeavesThePageAsItWas) {
-  std::vector<kit::Rgb> page(kWidth * kHeight, kit::Rgb{9, 9, 9});
+// Every pixel outside the notice's box is the page's own, a third as bright:
+// the edges of the picture too, its first and last rows and columns.
+TEST(PausedPicture, DimsEveryPixelOutsideTheBox) {
+  std::vector<kit::Rgb> page(kWidth * kHeight);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    page[i] = {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13 + 5), static_cast<uint8_t>(i / kWidth + 60)};
+  }
   std::vector<kit::Rgb> out(page.size());
   draw_paused_picture(page.data(), out.data());
-  for (const kit::Rgb& c : page) ASSERT_TRUE(same(c, {9, 9, 9}));
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (y >= 92 && y <= 107 && x >= 4 && x <= 315) continue;
+      const kit::Rgb p = page[y * kWidth + x];
+      const kit::Rgb want = {static_cast<uint8_t>(p.r / 3), static_cast<uint8_t>(p.g / 3),
+                             static_cast<uint8_t>(p.b / 3)};
+      ASSERT_TRUE(same(at(out, x, y), want)) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

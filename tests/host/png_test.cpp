@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/host.h"
+#include "../scratch.h"
 
 namespace {
 
@@ -59,8 +60,10 @@ TEST(Png, PicturesReadBackPixelForPixel) {
 TEST(Png, UnwritablePathIsAnErrorNamingIt) {
   std::vector<kit::Rgb> picture(4);
   std::string error;
-  EXPECT_FALSE(host::write_png("/nonexistent/dir/shot.png", picture.data(), 2, 2, &error));
-  EXPECT_EQ(error.rfind("/nonexistent/dir/shot.png: ", 0), 0u) << error;
+  test::ScratchDir dir;
+  const std::string path = dir.uncreatable("shot.png");
+  EXPECT_FALSE(host::write_png(path, picture.data(), 2, 2, &error));
+  EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
 }
 
 TEST(Png, ShotIsTheShownPictureInScreenColours) {

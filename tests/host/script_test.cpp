@@ -13,6 +13,7 @@
 #include "kit/host.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
+#include "../scratch.h"
 
 namespace {
 
@@ -172,10 +173,12 @@ TEST(ScriptParse, OnlyARegularFileIsAScript) {
 }
 
 TEST(ScriptParse, MissingFileIsAnErrorNamingIt) {
+  test::ScratchDir dir;
+  const std::string missing = dir.file("run.txt");
   host::Script script;
   std::string error;
-  EXPECT_FALSE(host::load_script("/nonexistent/run.txt", &script, &error));
-  EXPECT_EQ(error.rfind("/nonexistent/run.txt: ", 0), 0u) << error;
+  EXPECT_FALSE(host::load_script(missing, &script, &error));
+  EXPECT_EQ(error.rfind(missing + ": ", 0), 0u) << error;
 }
 
 class ScriptPlayerTest : public ::testing::Test {

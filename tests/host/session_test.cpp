@@ -14,6 +14,7 @@
 #include "kit/host.h"
 #include "kit/mouse.h"
 #include "kit/random.h"
+#include "../scratch.h"
 
 namespace {
 
@@ -71,11 +72,12 @@ TEST_F(SessionTest, BadScriptIsReportedWithFileAndLineBeforeAnythingRuns) {
 
 TEST_F(SessionTest, UncreatableFramesLogIsAnError) {
   settings.script = write_file("quit_frames.txt", "3 quit\n");
-  settings.frames = "/nonexistent/frames.log";
+  test::ScratchDir dir;
+  settings.frames = dir.uncreatable("frames.log");
   host::Session session;
   std::string error;
   EXPECT_FALSE(session.start(settings, &error));
-  EXPECT_EQ(error.rfind("/nonexistent/frames.log: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind(settings.frames + ": ", 0), 0u) << error;
 }
 
 TEST_F(SessionTest, PreparesTheKitFromTheSettings) {
@@ -158,10 +160,23 @@ TEST_F(SessionTest, ARecordingChoosesTheSeedTheProgramWouldHave) {
   std::remove(settings.record.c_str());
 }
 
-TEST(TicksOfDay, LieWithinOneDay) {
-  const long ticks = host::ticks_of_day_now();
-  EXPECT_GE(ticks, 0);
-  EXPECT_LT(ticks, kit::kTicksPerDay);
+// 18.2 ticks a second, and the day's last tick ends at midnight.
+TEST(TicksOfDay, CountTheTimersTicksSinceMidnight) {
+  constexpr int64_t kSecond = 1'000'000'000;
+  const struct {
+    int64_t ns;
+    long ticks;
+  } cases[] = {
+      {0, 0},
+      {kSecond - 1, 18},
+      {kSecond, 18},
+      {3600 * kSecond, 65543},
+      {43200 * kSecond, 786520},
+      {86399 * kSecond + 900'000'000, 1573038},
+      {86399 * kSecond + 990'000'000, 1573039},
+      {86400 * kSecond - 1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::ticks_of_day(c.ns), c.ticks) << c.ns;
 }
 
 }  // namespace

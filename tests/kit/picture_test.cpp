@@ -9,6 +9,7 @@
 
 #include "kit/internal.h"
 #include "kit/video.h"
+#include "../scratch.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ class Picture : public ::testing::Test {
   }
 
   std::string write(const std::vector<uint8_t>& bytes) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string path = ::testing::TempDir() + "picture_" + test + "_" + std::to_string(files_++) + ".dat";
+    const std::string test_name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string path = test::scratch_file("picture_" + test_name + "_" + std::to_string(files_++) + ".dat");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -139,8 +140,8 @@ TEST_F(Picture, RowsBeyondThePageEdgesAreClipped) {
 
 TEST_F(Picture, MissingFileOrDirectoryDrawsNothing) {
   fg_move(0, 199);
-  EXPECT_EQ(fg_dispfile((::testing::TempDir() + "no_such_picture.dat").c_str(), 320, 0), 1);
-  EXPECT_EQ(fg_dispfile(::testing::TempDir().c_str(), 320, 0), 1);
+  EXPECT_EQ(fg_dispfile(test::scratch_file("no_such_picture.dat").c_str(), 320, 0), 1);
+  EXPECT_EQ(fg_dispfile(std::filesystem::temp_directory_path().c_str(), 320, 0), 1);
   EXPECT_EQ(show({}), 0);
   EXPECT_EQ(count(0), 320 * 200);
 }

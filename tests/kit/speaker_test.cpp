@@ -15,6 +15,7 @@
 #include "kit/sound_timeline.h"
 #include "kit/synth.h"
 #include "wav_file.h"
+#include "../scratch.h"
 
 namespace kit {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(Speaker, QuitDuringATuneSilencesIt) {
 
 // --- What a recording hears -------------------------------------------------
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
+std::string temp_path(const char* name) { return test::scratch_file(name); }
 
 bool loud(int16_t v) { return std::abs(static_cast<int>(v)) > kToneAmplitude / 4; }
 
@@ -208,7 +209,8 @@ TEST_F(Speaker, RecordingHearsATuneNoteByNote) {
 }
 
 TEST_F(Speaker, RecordingThatCannotBeCreatedIsRefused) {
-  EXPECT_FALSE(start_wav("/nonexistent-directory/x.wav"));
+  test::ScratchDir dir;
+  EXPECT_FALSE(start_wav(dir.uncreatable("x.wav").c_str()));
   finish_wav();
 }
 

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "wav_file.h"
+#include "../scratch.h"
 
 namespace kit {
 namespace {
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
+std::string temp_path(const char* name) { return test::scratch_file(name); }
 
 TEST(Wav, WritesHeaderAndSamplesInOrder) {
   const std::string path = temp_path("wav_samples.wav");
@@ -58,7 +59,8 @@ TEST(Wav, AWholeFileClosesWithoutError) {
 
 TEST(Wav, OpenFailsWhereNoFileCanBeMade) {
   WavWriter wav;
-  EXPECT_FALSE(wav.open("/nonexistent-directory/x.wav"));
+  test::ScratchDir dir;
+  EXPECT_FALSE(wav.open(dir.uncreatable("x.wav").c_str()));
   EXPECT_FALSE(wav.is_open());
 }
 

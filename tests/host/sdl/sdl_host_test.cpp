@@ -232,11 +232,16 @@ TEST_F(SdlHostTest, SleepsUntilTheRealClockReachesTheDeadline) {
 // stalled machine may pass the retrace's end before the port is read.
 TEST_F(SdlHostTest, TheRetraceEndIsNotSleptToButTheNextRefreshStartIs) {
   bool ahead = false;
-  for (int attempt = 0; attempt < 5 && !ahead; ++attempt) {
+  for (int attempt = 0; attempt < 50 && !ahead; ++attempt) {
     const int64_t r = kit::current_refresh() + 2;
     kit::wait_until_ns(kit::refresh_start_ns(r));
     EXPECT_GE(host_->real_ns(), kit::refresh_start_ns(r));
-    EXPECT_EQ(inportb(0x3DA), 0x08);
+    const uint8_t first = inportb(0x3DA);
+    // A loaded machine may wake the test after the retrace (the first tenth
+    // of the refresh) is over: that attempt tells nothing.
+    const int64_t retrace_end = kit::refresh_start_ns(r) + (kit::refresh_start_ns(r + 1) - kit::refresh_start_ns(r)) / 10;
+    if (first != 0x08 && host_->real_ns() >= retrace_end) continue;
+    EXPECT_EQ(first, 0x08);
     EXPECT_EQ(inportb(0x3DA), 0x00);
     const int64_t game_clock = kit::now_ns();
     ahead = host_->real_ns() < game_clock;
