@@ -18,6 +18,7 @@
 #include "host/session.h"
 #include "host/settings.h"
 #include "host/signals.h"
+#include "host/shown_text.h"
 #include "host/usage.h"
 #include "host/window_conf.h"
 #include "kit/clock.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   if (!session.start(settings, &error)) return fail(error);
   running_session = &session;
   if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
-    return fail("cannot write the trace file " + settings.trace);
+    return fail("cannot write the trace file " + host::shown(settings.trace));
 
   locate_files();
   std::atexit(close_host);

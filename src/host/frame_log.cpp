@@ -1,4 +1,5 @@
 #include "host/frame_log.h"
+#include "host/shown_text.h"
 #include "kit/host.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ bool FrameLog::open(const std::string& path, std::string* error) {
   close();
   file_ = std::fopen(path.c_str(), "w");
   if (file_ == nullptr) {
-    *error = path + ": cannot create the frames log (" + std::strerror(errno) + ")";
+    *error = shown(path) + ": cannot create the frames log (" + std::strerror(errno) + ")";
     return false;
   }
   path_ = path;
@@ -58,14 +59,14 @@ void FrameLog::on_refresh(int64_t refresh) {
 }
 
 void FrameLog::fail(int error) {
-  if (error_.empty()) error_ = path_ + ": cannot write the frames log (" + std::strerror(error) + ")";
+  if (error_.empty()) error_ = shown(path_) + ": cannot write the frames log (" + std::strerror(error) + ")";
   std::fclose(file_);
   file_ = nullptr;
 }
 
 bool FrameLog::close() {
   if (file_ != nullptr && std::fclose(file_) != 0 && error_.empty()) {
-    error_ = path_ + ": cannot write the frames log (" + std::strerror(errno) + ")";
+    error_ = shown(path_) + ": cannot write the frames log (" + std::strerror(errno) + ")";
   }
   file_ = nullptr;
   return error_.empty();

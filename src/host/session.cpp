@@ -6,6 +6,7 @@
 #include "host/frame_log.h"
 #include "host/recorder.h"
 #include "host/script.h"
+#include "host/shown_text.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/mouse.h"
@@ -124,7 +125,7 @@ bool Session::start(const Settings& settings, std::string* error) {
   }
   if (!settings.wav.empty()) {
     if (!kit::start_wav(settings.wav.c_str())) {
-      *error = settings.wav + ": cannot create the WAV file";
+      *error = shown(settings.wav) + ": cannot create the WAV file";
       return false;
     }
     recording_ = true;
