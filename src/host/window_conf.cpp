@@ -1,12 +1,15 @@
 #include "host/window_conf.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -18,6 +21,11 @@ namespace {
 
 // Far beyond any desktop; keeps sums of coordinates well inside an int.
 constexpr long kLimit = 1'000'000;
+// The five lines the program writes take under a hundred bytes; a longer
+// file is not one of its own, and is not read past this.
+constexpr size_t kMaxBytes = 4096;
+// More links in a row than this make a loop, which the kernel refuses too.
+constexpr int kMaxLinks = 40;
 
 bool parse_int(const std::string& text, int* out) {
   size_t at = 0;
@@ -38,6 +46,57 @@ long overlap(const Rect& a, const Rect& b) {
   const long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
   const long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
   return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The whole file when it is a regular file of at most kMaxBytes. Opened
+// without waiting, so that a FIFO or a device put there can neither hold
+// the window back nor fill the memory: those are no placement.
+std::optional<std::string> read_small_file(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaxBytes)) {
+    std::array<char, kMaxBytes + 1> buffer;
+    size_t got = 0;
+    for (;;) {
+      const ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0 && got <= kMaxBytes) text = std::string(buffer.data(), got);
+        break;
+      }
+      got += static_cast<size_t>(n);
+      if (got == buffer.size()) break;
+    }
+  }
+  close(fd);
+  return text;
+}
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A window.conf the player made a link (to keep it with other settings,
+// say) stays one: the save goes to the file it names. Only the player's own
+// links and root's are followed, so that one planted by another user never
+// points the save elsewhere; that one is replaced like a file.
+std::string followed(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return at;
+    std::array<char, PATH_MAX> to;
+    const ssize_t n = readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<size_t>(n) == to.size()) return at;
+    const std::string next(to.data(), static_cast<size_t>(n));
+    at = next[0] == '/' ? next : folder_of(at) + "/" + next;
+  }
+  return at;
 }
 
 }  // namespace
@@ -111,24 +170,23 @@ std::string window_conf_path(const Lookup& env) {
 }
 
 std::optional<WindowPlacement> load_window_conf(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_window_conf(text.str());
+  const std::optional<std::string> text = read_small_file(path);
+  if (!text) return std::nullopt;
+  return parse_window_conf(*text);
 }
 
 bool save_window_conf(const std::string& path, const WindowPlacement& placement) {
+  const std::string target = followed(path);
   std::error_code ignored;
-  fs::create_directories(fs::path(path).parent_path(), ignored);
-  std::string temp = path + ".XXXXXX";
+  fs::create_directories(fs::path(target).parent_path(), ignored);
+  std::string temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   const std::string text = format_window_conf(placement);
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   const bool synced = fsync(fd) == 0;
   const bool closed = close(fd) == 0;
-  if (written && synced && closed && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (written && synced && closed && std::rename(temp.c_str(), target.c_str()) == 0) return true;
   std::remove(temp.c_str());
   return false;
 }

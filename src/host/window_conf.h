@@ -4,7 +4,9 @@
 // state, not a game setting: the game stores nothing but its table.
 //
 // The file is a few "name=value" lines; one that cannot be read whole is
-// ignored, and the window opens as it would without one.
+// ignored, and the window opens as it would without one. So is anything
+// but a regular file of a few kilobytes (a FIFO, a device, a folder, a huge
+// file): reading it never waits and never takes more than that.
 #pragma once
 
 #include <optional>
@@ -35,7 +37,9 @@ WindowPlacement fit_to_screens(WindowPlacement placement, const std::vector<Rect
 std::string window_conf_path(const Lookup& env);
 std::optional<WindowPlacement> load_window_conf(const std::string& path);
 // Writes a new file beside the old one and renames it over, so a file is
-// never left half written; makes the folder. False when that fails.
+// never left half written; makes the folder. A link of the player's or
+// root's stays a link: the file it names is the one replaced. False when
+// that fails.
 bool save_window_conf(const std::string& path, const WindowPlacement& placement);
 
 }  // namespace host

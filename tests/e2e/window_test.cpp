@@ -2,6 +2,7 @@
 // the X server: what the window keeps from the game (its own keys, whole
 // chords), and how the game stands still while the window is away.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -270,6 +271,17 @@ TEST_F(Window, RemembersItsSizePlaceAndFullscreenForTheNextRun) {
 
   run_window([&](const std::string& window) { fullscreen = settled_geometry(*x_, window); });
   EXPECT_EQ(fullscreen, "0 0 1024 768");
+}
+
+// A FIFO where the window keeps its place is no place: the window opens as
+// without one, and a quit signal ends the game as ever.
+TEST_F(Window, AFifoForItsPlaceHoldsNothingBack) {
+  std::filesystem::create_directories(dir_.file("home/config/vortelix"));
+  ASSERT_EQ(mkfifo(dir_.file("home/config/vortelix/window.conf").c_str(), 0600), 0);
+  bool shown = false;
+  const e2e::Result r = run_window([&](const std::string&) { shown = true; });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A sound device that cannot be opened: ALSA would explain each step.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,55 @@ TEST_F(WindowConfFile, AMissingFileIsNoPlacement) { EXPECT_FALSE(load_window_con
 TEST_F(WindowConfFile, AFolderThatCannotBeMadeFailsTheSave) {
   std::ofstream(root_ / "plain") << "a file where the folder would be";
   EXPECT_FALSE(save_window_conf((root_ / "plain" / "vortelix" / "window.conf").string(), {{0, 0, 320, 200}, false}));
+}
+
+TEST_F(WindowConfFile, OnlyASmallRegularFileIsRead) {
+  const fs::path fifo = root_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = root_ / "zero";
+  fs::create_symlink("/dev/zero", zero);
+  // A valid placement, followed by more than the file could ever hold.
+  const fs::path huge = root_ / "huge";
+  std::ofstream(huge) << format_window_conf({{1, 2, 640, 400}, false});
+  fs::resize_file(huge, 200u << 20);
+  const fs::path padded = root_ / "padded";
+  std::ofstream(padded) << format_window_conf({{1, 2, 640, 400}, false}) << std::string(5000, '#');
+  for (const fs::path& path : {fifo, zero, huge, padded, root_}) {
+    EXPECT_FALSE(load_window_conf(path.string())) << path;
+  }
+}
+
+TEST_F(WindowConfFile, ThePlayersLinkStaysALink) {
+  fs::create_directories(root_ / "dotfiles");
+  const fs::path target = root_ / "dotfiles" / "vortelix.conf";
+  const fs::path link = root_ / "window.conf";
+  std::ofstream(target) << format_window_conf({{1, 2, 640, 400}, false});
+  fs::create_symlink("dotfiles/vortelix.conf", link);
+  ASSERT_TRUE(save_window_conf(link.string(), {{30, 40, 800, 600}, true}));
+  EXPECT_TRUE(fs::is_symlink(link));
+  const auto p = load_window_conf(target.string());
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(same(p->area, {30, 40, 800, 600}));
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "dotfiles")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+// One another user planted is not followed: the save replaces it instead.
+TEST_F(WindowConfFile, AStrangersLinkIsReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  const fs::path elsewhere = root_ / "elsewhere";
+  std::ofstream(elsewhere) << "kept\n";
+  const fs::path link = root_ / "window.conf";
+  fs::create_symlink(elsewhere, link);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(save_window_conf(link.string(), {{30, 40, 800, 600}, false}));
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_TRUE(load_window_conf(link.string()));
+  std::ifstream in(elsewhere);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "kept");
 }
 
 }  // namespace
