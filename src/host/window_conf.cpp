@@ -26,6 +26,8 @@ constexpr long kLimit = 1'000'000;
 constexpr size_t kMaxBytes = 4096;
 // More links in a row than this make a loop, which the kernel refuses too.
 constexpr int kMaxLinks = 40;
+// Wider than any window manager's frame.
+constexpr int kMaxFrame = 1000;
 
 bool parse_int(const std::string& text, int* out) {
   size_t at = 0;
@@ -116,6 +118,13 @@ std::optional<WindowPlacement> parse_window_conf(const std::string& text) {
     if (it == values.end() || !parse_int(it->second, field)) return std::nullopt;
   }
   if (p.area.w <= 0 || p.area.h <= 0) return std::nullopt;
+  for (const auto& [name, field] : {std::pair<const char*, int*>{"frame_top", &p.frame.top},
+                                    {"frame_left", &p.frame.left}, {"frame_bottom", &p.frame.bottom},
+                                    {"frame_right", &p.frame.right}}) {
+    const auto it = values.find(name);
+    if (it == values.end()) continue;
+    if (!parse_int(it->second, field) || *field < 0 || *field > kMaxFrame) return std::nullopt;
+  }
   const auto full = values.find("fullscreen");
   if (full != values.end()) {
     if (full->second != "yes" && full->second != "no") return std::nullopt;
@@ -127,31 +136,39 @@ std::optional<WindowPlacement> parse_window_conf(const std::string& text) {
 std::string format_window_conf(const WindowPlacement& p) {
   std::ostringstream out;
   out << "x=" << p.area.x << "\ny=" << p.area.y << "\nwidth=" << p.area.w << "\nheight=" << p.area.h
-      << "\nfullscreen=" << (p.fullscreen ? "yes" : "no") << "\n";
+      << "\nfullscreen=" << (p.fullscreen ? "yes" : "no") << "\nframe_top=" << p.frame.top
+      << "\nframe_left=" << p.frame.left << "\nframe_bottom=" << p.frame.bottom << "\nframe_right=" << p.frame.right
+      << "\n";
   return out.str();
 }
 
+// The window is fitted with its frame: a window too large is made small
+// enough for the whole frame, and the title bar stays on the screen with the
+// window. The frame's thin sides and bottom may hang off by their width, as
+// a window manager may place them.
 WindowPlacement fit_to_screens(WindowPlacement p, const std::vector<Rect>& screens, int min_w, int min_h) {
   if (screens.empty()) return p;
+  const Frame& f = p.frame;
+  Rect a = p.area;
   const Rect* screen = &screens.front();
   long best = 0;
   for (const Rect& s : screens) {
-    const long o = overlap(p.area, s);
+    const long o = overlap({a.x, a.y, a.w + f.left + f.right, a.h + f.top + f.bottom}, s);
     if (o > best) {
       best = o;
       screen = &s;
     }
   }
-  Rect& a = p.area;
-  a.w = std::max(std::min(a.w, screen->w), min_w);
-  a.h = std::max(std::min(a.h, screen->h), min_h);
+  a.w = std::max(std::min(a.w, screen->w - f.left - f.right), min_w);
+  a.h = std::max(std::min(a.h, screen->h - f.top - f.bottom), min_h);
   if (best == 0) {
-    a.x = screen->x + (screen->w - a.w) / 2;
-    a.y = screen->y + (screen->h - a.h) / 2;
+    a.x = screen->x + (screen->w - a.w - f.left - f.right) / 2;
+    a.y = screen->y + (screen->h - a.h - f.top - f.bottom) / 2;
   } else {
-    a.x = std::max(std::min(a.x, screen->x + screen->w - a.w), screen->x);
-    a.y = std::max(std::min(a.y, screen->y + screen->h - a.h), screen->y);
+    a.x = std::max(std::min(a.x, screen->x + screen->w - a.w - f.left), screen->x - f.left);
+    a.y = std::max(std::min(a.y, screen->y + screen->h - a.h - f.top), screen->y);
   }
+  p.area = a;
   return p;
 }
 

@@ -145,6 +145,7 @@ bool SdlHost::create(std::string* error) {
   if (!window_) return fail();
   // Below this the integer mode could not show the whole picture.
   SDL_SetWindowMinimumSize(window_, kit::kPageWidth, kit::kPageHeight);
+  if (remembered && !remembered->fullscreen) unfitted_ = remembered;
   remember_placement();
   if (remembered) placement_.area = remembered->area;
   if (remembered && remembered->fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -161,6 +162,7 @@ bool SdlHost::create(std::string* error) {
 SdlHost::~SdlHost() {
   if (window_ && !options_.placement_file.empty()) {
     placement_.fullscreen = fullscreen();
+    remember_placement();
     if (!save_window_conf(options_.placement_file, placement_)) {
       std::fprintf(stderr, "vortelix: cannot keep the window's place in %s\n", options_.placement_file.c_str());
     }
@@ -216,6 +218,7 @@ void SdlHost::handle_queued() {
   KeyChanges due;
   hotkeys_.tell_due(steady_ns(), &due);
   tell_game(due);
+  if (unfitted_) fit_to_frame();
   if (pause_.frozen) show_paused();
 }
 
@@ -416,15 +419,40 @@ void SdlHost::tell_game(const KeyChanges& changes) {
   }
 }
 
+// A file that did not tell the frame, or told another window manager's, was
+// fitted for the window alone: it is fitted again with the frame the window
+// has, once the window manager has given it one.
+void SdlHost::fit_to_frame() {
+  Frame f;
+  if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) return;
+  if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0) return;
+  WindowPlacement p = *unfitted_;
+  unfitted_.reset();
+  const Frame& was = p.frame;
+  if (f.top == was.top && f.left == was.left && f.bottom == was.bottom && f.right == was.right) return;
+  p.frame = f;
+  const Rect before = p.area;
+  p = fit_to_screens(p, usable_screens(), kit::kPageWidth, kit::kPageHeight);
+  const Rect& a = p.area;
+  if (a.x == before.x && a.y == before.y && a.w == before.w && a.h == before.h) return;
+  SDL_SetWindowSize(window_, a.w, a.h);
+  SDL_SetWindowPosition(window_, a.x + f.left, a.y + f.top);
+}
+
 // The place kept is that of the window's frame: a window manager puts the
 // frame where a new window asks to be, so the window opens where it was.
+// Back from fullscreen, the window is moved before the window manager gives
+// it its frame again: the frame SDL tells of is then none, and the place
+// worked out from it lies inside the frame. So the place is worked out
+// again as the window goes fullscreen and as the program ends, when the
+// frame is known.
 void SdlHost::remember_placement() {
   if (fullscreen()) return;
-  int top = 0, left = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  Frame& f = placement_.frame;
+  if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) f = Frame{};
   SDL_GetWindowPosition(window_, &placement_.area.x, &placement_.area.y);
-  placement_.area.x -= left;
-  placement_.area.y -= top;
+  placement_.area.x -= f.left;
+  placement_.area.y -= f.top;
   SDL_GetWindowSize(window_, &placement_.area.w, &placement_.area.h);
 }
 
@@ -487,6 +515,7 @@ void SdlHost::handle_text(const char* text) {
 // The switch waits on the window manager; that time is not the game's, or
 // the ball would move on unseen meanwhile.
 void SdlHost::toggle_fullscreen() {
+  remember_placement();
   const int64_t before = steady_ns();
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!pause_.frozen) clock_offset_ns_.store(clock_offset_ns_.load() + steady_ns() - before);

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,7 @@ class SdlHost : public kit::Host {
   bool shown() const;
   void tell_game(const KeyChanges& changes);
   void place_window(const std::string& placement_file);
+  void fit_to_frame();
   void remember_placement();
   void handle_key_down(const SDL_Event& event);
   void handle_key_up(const SDL_Event& event);
@@ -157,6 +159,8 @@ class SdlHost : public kit::Host {
   bool drop_text_ = false;
   // The window's area when last not fullscreen.
   WindowPlacement placement_;
+  // The placement the window opened with, until it is fitted with the frame.
+  std::optional<WindowPlacement> unfitted_;
 
   // The picture shown, and what changed in it at the latest present.
   VisualPage page_;
