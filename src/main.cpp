@@ -17,6 +17,7 @@
 #include "host/headless/headless_host.h"
 #include "host/session.h"
 #include "host/settings.h"
+#include "host/shot_folder.h"
 #include "host/signals.h"
 #include "host/shown_text.h"
 #include "host/usage.h"
@@ -61,10 +62,12 @@ void open_host(const host::Settings& settings) {
   }
 #ifdef VORTELIX_HAVE_SDL
   std::string why;
-  host::SdlOptions options{settings.scale, settings.audio, settings.mouse, scores_folder()};
+  const auto env = [](const char* name) -> const char* { return std::getenv(name); };
+  host::SdlOptions options{settings.scale, settings.audio, settings.mouse,
+                           host::shot_folder(env, installed_copy(), scores_folder())};
   options.volume = settings.volume;
   options.focus_pause = settings.focus_pause;
-  options.placement_file = host::window_conf_path([](const char* name) { return std::getenv(name); });
+  options.placement_file = host::window_conf_path(env);
   auto window = host::SdlHost::open(options, &why);
   if (!window) return no_window(why);
   // The game's own writes never wait on the display, so the table is whole

@@ -1,18 +1,18 @@
 #include "host/window_conf.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <system_error>
+
+#include "host/small_file.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -48,32 +48,6 @@ long overlap(const Rect& a, const Rect& b) {
   const long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
   const long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
   return w > 0 && h > 0 ? w * h : 0;
-}
-
-// The whole file when it is a regular file of at most kMaxBytes. Opened
-// without waiting, so that a FIFO or a device put there can neither hold
-// the window back nor fill the memory: those are no placement.
-std::optional<std::string> read_small_file(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> text;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaxBytes)) {
-    std::array<char, kMaxBytes + 1> buffer;
-    size_t got = 0;
-    for (;;) {
-      const ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (n == 0 && got <= kMaxBytes) text = std::string(buffer.data(), got);
-        break;
-      }
-      got += static_cast<size_t>(n);
-      if (got == buffer.size()) break;
-    }
-  }
-  close(fd);
-  return text;
 }
 
 std::string folder_of(const std::string& path) {
@@ -187,7 +161,7 @@ std::string window_conf_path(const Lookup& env) {
 }
 
 std::optional<WindowPlacement> load_window_conf(const std::string& path) {
-  const std::optional<std::string> text = read_small_file(path);
+  const std::optional<std::string> text = read_small_file(path, kMaxBytes);
   if (!text) return std::nullopt;
   return parse_window_conf(*text);
 }

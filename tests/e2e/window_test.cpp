@@ -288,7 +288,8 @@ TEST_F(Window, AFullscreenRoundTripKeepsItsPlaceForTheNextRun) {
   EXPECT_EQ(back, first);
   for (int run = 0; run < 2; ++run) {
     run_window([&](const std::string& window) { again = settled_geometry(*x_, window); });
-    EXPECT_EQ(again, first) << "run " << run + 2 << ", " << e2e::read_file(dir_.file("home/config/vortelix/window.conf"));
+    EXPECT_EQ(again, first) << "run " << run + 2 << ", "
+                            << e2e::read_file(dir_.file("home/config/vortelix/window.conf"));
   }
 }
 
@@ -319,6 +320,28 @@ TEST_F(Window, ASavedSizeLargerThanTheScreenFitsWithItsTitleBar) {
   });
   EXPECT_GT(title, 0) << "openbox gives the window a title bar";
   EXPECT_TRUE(on_screen()) << left << "," << top << " " << width << "x" << height << " under a title bar of " << title;
+}
+
+// F12 tells the player in the window's title which picture it saved, for a
+// few seconds; the build copy saves it beside its table, here the run's
+// folder.
+TEST_F(Window, AScreenshotIsNamedInTheTitleForAWhile) {
+  std::string titled, picture, back;
+  run_window([&](const std::string& window) {
+    x_->press("F12");
+    e2e::wait_for([&] {
+      titled = x_->output_of({"xdotool", "getwindowname", window});
+      return titled.rfind("VORTELIX - ", 0) == 0;
+    });
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("vortelix-", 0) == 0 && name.find("-4x3") == std::string::npos) picture = name;
+    }
+    e2e::wait_for([&] { return (back = x_->output_of({"xdotool", "getwindowname", window})) == "VORTELIX\n"; });
+  });
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(titled, "VORTELIX - saved " + picture + "\n");
+  EXPECT_EQ(back, "VORTELIX\n");
 }
 
 // A FIFO where the window keeps its place is no place: the window opens as

@@ -19,7 +19,8 @@ bool same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w
 
 TEST(WindowConf, WritesNameValueLines) {
   EXPECT_EQ(format_window_conf({{-40, 30, 960, 720}, true, {20, 1, 5, 2}}),
-            "x=-40\ny=30\nwidth=960\nheight=720\nfullscreen=yes\nframe_top=20\nframe_left=1\nframe_bottom=5\nframe_right=2\n");
+            "x=-40\ny=30\nwidth=960\nheight=720\nfullscreen=yes\n"
+            "frame_top=20\nframe_left=1\nframe_bottom=5\nframe_right=2\n");
 }
 
 TEST(WindowConf, ReadsTheFrameWhereTheFileTellsIt) {
@@ -60,6 +61,9 @@ struct FitCase {
 
 class Fit : public ::testing::TestWithParam<FitCase> {};
 
+// 20 high at the top, 1 at the sides and 5 below, as openbox frames a window.
+constexpr Frame kFrame = {20, 1, 5, 1};
+
 // A 1920 x 1080 screen with a 1280 x 1024 one to its right.
 TEST_P(Fit, KeepsTheWindowWhollyOnAScreenPresentNow) {
   const std::vector<Rect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
@@ -78,14 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"on a screen gone now", {5000, 3000, 960, 720}, {480, 180, 960, 720}},
                       FitCase{"larger than its screen", {1950, 0, 1600, 1200}, {1920, 0, 1280, 1024}},
                       FitCase{"smaller than the least", {10, 10, 100, 50}, {10, 10, 320, 200}},
-                      // With a frame 20 high at the top, 1 at the sides and 5 below.
-                      FitCase{"framed, as it was", {100, 80, 960, 720}, {100, 80, 960, 720}, {20, 1, 5, 1}},
-                      FitCase{"framed, larger than its screen", {0, 0, 2000, 2000}, {0, 0, 1918, 1055}, {20, 1, 5, 1}},
-                      FitCase{"framed, title bar above the top", {100, -10, 960, 720}, {100, 0, 960, 720}, {20, 1, 5, 1}},
-                      FitCase{"framed, hanging off the bottom", {100, 500, 960, 720}, {100, 340, 960, 720}, {20, 1, 5, 1}},
+                      FitCase{"framed, as it was", {100, 80, 960, 720}, {100, 80, 960, 720}, kFrame},
+                      FitCase{"framed, larger than its screen", {0, 0, 2000, 2000}, {0, 0, 1918, 1055}, kFrame},
+                      FitCase{"framed, title bar above the top", {100, -10, 960, 720}, {100, 0, 960, 720}, kFrame},
+                      FitCase{"framed, hanging off the bottom", {100, 500, 960, 720}, {100, 340, 960, 720}, kFrame},
                       // Its thin edges may hang off, as a window manager places them.
-                      FitCase{"framed, edges just off", {-1, 340, 960, 720}, {-1, 340, 960, 720}, {20, 1, 5, 1}},
-                      FitCase{"framed, on a screen gone now", {5000, 3000, 960, 720}, {479, 167, 960, 720}, {20, 1, 5, 1}}));
+                      FitCase{"framed, edges just off", {-1, 340, 960, 720}, {-1, 340, 960, 720}, kFrame},
+                      FitCase{"framed, on a screen gone now", {5000, 3000, 960, 720}, {479, 167, 960, 720}, kFrame}));
 
 TEST(WindowConf, PathFollowsXdgConfigHomeThenHome) {
   const struct {
@@ -136,7 +139,8 @@ TEST_F(WindowConfFile, AMissingFileIsNoPlacement) { EXPECT_FALSE(load_window_con
 
 TEST_F(WindowConfFile, AFolderThatCannotBeMadeFailsTheSave) {
   std::ofstream(root_ / "plain") << "a file where the folder would be";
-  EXPECT_FALSE(save_window_conf((root_ / "plain" / "vortelix" / "window.conf").string(), {{0, 0, 320, 200}, false, {}}));
+  const std::string path = (root_ / "plain" / "vortelix" / "window.conf").string();
+  EXPECT_FALSE(save_window_conf(path, {{0, 0, 320, 200}, false, {}}));
 }
 
 TEST_F(WindowConfFile, OnlyASmallRegularFileIsRead) {

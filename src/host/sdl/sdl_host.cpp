@@ -28,6 +28,8 @@
 
 #include "host/paused_picture.h"
 #include "host/png.h"
+#include "host/shot_folder.h"
+#include "host/shown_text.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_display_loss.h"
 #include "host/sdl/sdl_display_wait.h"
@@ -55,6 +57,11 @@ constexpr int64_t kBusyNs = 5 * kNsPerMs;
 // A sleep that would end this soon, and not at the start of a refresh, is
 // not slept: see sleep_until_ns.
 constexpr int64_t kUnsleptNs = 2 * kNsPerMs;
+constexpr char kTitle[] = "VORTELIX";
+// How long the title tells of a screenshot.
+constexpr int64_t kShotTitleNs = 4000 * kNsPerMs;
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const std::vector<Rect>& whole_page() {
   static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
@@ -137,9 +144,9 @@ bool SdlHost::create(std::string* error) {
   if (remembered) remembered = fit_to_screens(*remembered, usable_screens(), kit::kPageWidth, kit::kPageHeight);
   if (remembered) {
     const Rect& a = remembered->area;
-    window_ = SDL_CreateWindow("VORTELIX", a.x, a.y, a.w, a.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(kTitle, a.x, a.y, a.w, a.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   } else {
-    window_ = SDL_CreateWindow("VORTELIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   }
   if (!window_) return fail();
@@ -219,6 +226,7 @@ void SdlHost::handle_queued() {
   hotkeys_.tell_due(steady_ns(), &due);
   tell_game(due);
   if (unfitted_) fit_to_frame();
+  restore_title_when_due();
   if (pause_.frozen) show_paused();
 }
 
@@ -524,14 +532,28 @@ void SdlHost::toggle_fullscreen() {
 
 // What is on the screen is the visual page, so the shots are taken from it
 // rather than from the window, at the page's own size and at 4:3.
+// The window's title tells the player, who may see no terminal, for a few
+// seconds.
 void SdlHost::take_screenshots() {
   std::vector<std::string> written;
   std::string error;
-  if (!save_screenshots(options_.shot_folder, std::time(nullptr), &written, &error)) {
-    std::fprintf(stderr, "vortelix: no screenshot: %s\n", error.c_str());
-    return;
+  const std::string& folder = options_.shot_folder;
+  if (!make_shot_folder(folder)) {
+    error = host::shown(folder) + ": cannot make the folder";
+  } else if (save_screenshots(folder, std::time(nullptr), &written, &error)) {
+    for (const std::string& path : written) std::fprintf(stderr, "vortelix: screenshot %s\n", path.c_str());
   }
-  for (const std::string& path : written) std::fprintf(stderr, "vortelix: screenshot %s\n", path.c_str());
+  if (!error.empty()) std::fprintf(stderr, "vortelix: no screenshot: %s\n", error.c_str());
+  const std::string told = written.empty() ? "no screenshot" : "saved " + host::shown(file_name_of(written.front()));
+  const std::string title = std::string(kTitle) + " - " + told;
+  SDL_SetWindowTitle(window_, title.c_str());
+  title_until_ns_ = steady_ns() + kShotTitleNs;
+}
+
+void SdlHost::restore_title_when_due() {
+  if (title_until_ns_ == 0 || steady_ns() < title_until_ns_) return;
+  SDL_SetWindowTitle(window_, kTitle);
+  title_until_ns_ = 0;
 }
 
 }  // namespace host

@@ -135,6 +135,7 @@ class SdlHost : public kit::Host {
   void handle_text(const char* text);
   void toggle_fullscreen();
   void take_screenshots();
+  void restore_title_when_due();
 
   SdlOptions options_;
   bool sdl_started_ = false;
@@ -161,6 +162,9 @@ class SdlHost : public kit::Host {
   WindowPlacement placement_;
   // The placement the window opened with, until it is fitted with the frame.
   std::optional<WindowPlacement> unfitted_;
+  // When the title that tells of a screenshot gives way again (steady_ns());
+  // 0 while the title is the game's.
+  int64_t title_until_ns_ = 0;
 
   // The picture shown, and what changed in it at the latest present.
   VisualPage page_;
