@@ -21,7 +21,7 @@ namespace {
 
 // Far beyond any desktop; keeps sums of coordinates well inside an int.
 constexpr long kLimit = 1'000'000;
-// The five lines the program writes take under a hundred bytes; a longer
+// The lines the program writes take under two hundred bytes; a longer
 // file is not one of its own, and is not read past this.
 constexpr size_t kMaxBytes = 4096;
 // More links in a row than this make a loop, which the kernel refuses too.

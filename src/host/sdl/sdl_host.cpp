@@ -540,9 +540,10 @@ void SdlHost::take_screenshots() {
   const std::string& folder = options_.shot_folder;
   if (!make_shot_folder(folder)) {
     error = host::shown(folder) + ": cannot make the folder";
-  } else if (save_screenshots(folder, std::time(nullptr), &written, &error)) {
-    for (const std::string& path : written) std::fprintf(stderr, "vortelix: screenshot %s\n", path.c_str());
+  } else {
+    save_screenshots(folder, std::time(nullptr), &written, &error);
   }
+  for (const std::string& path : written) std::fprintf(stderr, "vortelix: screenshot %s\n", path.c_str());
   if (!error.empty()) std::fprintf(stderr, "vortelix: no screenshot: %s\n", error.c_str());
   const std::string told = written.empty() ? "no screenshot" : "saved " + host::shown(file_name_of(written.front()));
   const std::string title = std::string(kTitle) + " - " + told;
