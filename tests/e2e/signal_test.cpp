@@ -23,9 +23,9 @@ namespace {
 
 using e2e::TempDir;
 
-// Polls until `reached` holds, for at most half a minute.
-bool wait_for(const std::function<bool()>& reached) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Polls until `reached` holds, for at most `limit`.
+bool wait_for(const std::function<bool()>& reached, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!reached()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -173,7 +173,9 @@ TEST(SignalWhileWaitingForAFarLine, EndsAtOnceWithTheSoundWhole) {
                                  {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5", "VORTELIX_CLOCK=0",
                                   "VORTELIX_SCRIPT=" + dir.file("script.txt"), "VORTELIX_WAV=" + dir.file("sound.wav")},
                                  {}, [&](pid_t pid) {
-                                   reached = wait_for([&] { return e2e::exists(dir.file("far.png")); });
+                                   // Hours of emulated time take a while in the sanitizer build.
+                                   reached = wait_for([&] { return e2e::exists(dir.file("far.png")); },
+                                                      std::chrono::seconds(150));
                                    kill(pid, SIGTERM);
                                  });
   ASSERT_TRUE(reached);
