@@ -81,13 +81,13 @@ void open_host(const host::Settings& settings) {
 }
 
 // A diagnostic file that could not be written never stops the game; the
-// run says so at its end instead.
+// run says so at its end instead, its path shown as plain text.
 int with_outputs(host::Session& session, int status) {
   std::vector<std::string> failures;
   session.finish(&failures);
   std::string trace_error;
   if (!trace_close(&trace_error)) failures.push_back(trace_error);
-  for (const std::string& failure : failures) std::fprintf(stderr, "vortelix: %s\n", failure.c_str());
+  for (const std::string& failure : failures) std::fprintf(stderr, "vortelix: %s\n", host::shown(failure).c_str());
   return failures.empty() ? status : 3;
 }
 

@@ -59,14 +59,14 @@ void FrameLog::on_refresh(int64_t refresh) {
 }
 
 void FrameLog::fail(int error) {
-  if (error_.empty()) error_ = shown(path_) + ": cannot write the frames log (" + std::strerror(error) + ")";
+  if (error_.empty()) error_ = path_ + ": cannot write the frames log (" + std::strerror(error) + ")";
   std::fclose(file_);
   file_ = nullptr;
 }
 
 bool FrameLog::close() {
   if (file_ != nullptr && std::fclose(file_) != 0 && error_.empty()) {
-    error_ = shown(path_) + ": cannot write the frames log (" + std::strerror(errno) + ")";
+    error_ = path_ + ": cannot write the frames log (" + std::strerror(errno) + ")";
   }
   file_ = nullptr;
   return error_.empty();
