@@ -17,7 +17,9 @@
 #include "host/headless/headless_host.h"
 #include "host/session.h"
 #include "host/settings.h"
+#include "host/shot_folder.h"
 #include "host/signals.h"
+#include "host/shown_text.h"
 #include "host/usage.h"
 #include "host/window_conf.h"
 #include "kit/clock.h"
@@ -60,10 +62,12 @@ void open_host(const host::Settings& settings) {
   }
 #ifdef VORTELIX_HAVE_SDL
   std::string why;
-  host::SdlOptions options{settings.scale, settings.audio, settings.mouse, scores_folder()};
+  const auto env = [](const char* name) -> const char* { return std::getenv(name); };
+  host::SdlOptions options{settings.scale, settings.audio, settings.mouse,
+                           host::shot_folder(env, installed_copy(), scores_folder())};
   options.volume = settings.volume;
   options.focus_pause = settings.focus_pause;
-  options.placement_file = host::window_conf_path([](const char* name) { return std::getenv(name); });
+  options.placement_file = host::window_conf_path(env);
   auto window = host::SdlHost::open(options, &why);
   if (!window) return no_window(why);
   // The game's own writes never wait on the display, so the table is whole
@@ -77,13 +81,13 @@ void open_host(const host::Settings& settings) {
 }
 
 // A diagnostic file that could not be written never stops the game; the
-// run says so at its end instead.
+// run says so at its end instead, its path shown as plain text.
 int with_outputs(host::Session& session, int status) {
   std::vector<std::string> failures;
   session.finish(&failures);
   std::string trace_error;
   if (!trace_close(&trace_error)) failures.push_back(trace_error);
-  for (const std::string& failure : failures) std::fprintf(stderr, "vortelix: %s\n", failure.c_str());
+  for (const std::string& failure : failures) std::fprintf(stderr, "vortelix: %s\n", host::shown(failure).c_str());
   return failures.empty() ? status : 3;
 }
 
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
   if (!session.start(settings, &error)) return fail(error);
   running_session = &session;
   if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
-    return fail("cannot write the trace file " + settings.trace);
+    return fail("cannot write the trace file " + host::shown(settings.trace));
 
   locate_files();
   std::atexit(close_host);

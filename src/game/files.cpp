@@ -14,6 +14,7 @@ constexpr std::array<const char*, 4> kNames = {"brick1.dat", "brick2.dat", "bric
 constexpr int kScores = 3;
 
 std::array<std::string, kNames.size()> paths = {kNames[0], kNames[1], kNames[2], kNames[3]};
+bool is_installed = false;
 
 bool is_file(const fs::path& path) {
   std::error_code ignored;
@@ -90,7 +91,8 @@ std::string scores_file(bool installed, const FileSearch& search) {
 void locate_files(const FileSearch& search) {
   const Folders folders = folders_of(search);
   for (int i = 0; i < kScores; ++i) paths[i] = data_file(kNames[i], folders);
-  paths[kScores] = scores_file(!folders.installed.empty(), search);
+  is_installed = !folders.installed.empty();
+  paths[kScores] = scores_file(is_installed, search);
 }
 
 void locate_files() {
@@ -110,6 +112,8 @@ const char* file_path(const char* name) {
   }
   return name;
 }
+
+bool installed_copy() { return is_installed; }
 
 std::string scores_folder() {
   const fs::path folder = fs::path(paths[kScores]).parent_path();

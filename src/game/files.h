@@ -37,3 +37,5 @@ void locate_files();
 const char* file_path(const char* name);
 // The folder that holds the table: "." for the current directory.
 std::string scores_folder();
+// Whether this copy is installed, as the search found it.
+bool installed_copy();

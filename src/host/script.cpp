@@ -13,6 +13,7 @@
 #include "host/check_value.h"
 #include "host/png.h"
 #include "host/recording_lines.h"
+#include "host/shown_text.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/keyboard.h"
@@ -68,25 +69,6 @@ bool find_letter_or_digit(char c, KeyInfo* out) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// Text from the script as an error message shows it: control characters,
-// non-ASCII bytes and the backslash as \xHH, so that a message never sends a
-// terminal anything but plain text.
-std::string shown(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127 && c != '\\') {
-      out += c;
-    } else {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
-}
 
 // One line without its line break. A line longer than kLongestLine is left
 // unread beyond kLongestLine + 1 characters, so that no file, however odd,

@@ -6,6 +6,8 @@
 #include "host/frame_log.h"
 #include "host/recorder.h"
 #include "host/script.h"
+#include "host/shown_text.h"
+#include "host/signals.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/mouse.h"
@@ -82,6 +84,7 @@ bool Session::start(const Settings& settings, std::string* error) {
   if (!settings.record.empty()) {
     recorder_ = std::make_unique<Recorder>();
     if (!recorder_->open(settings.record, setup, error)) return false;
+    unfinished_recording_ = std::make_unique<UnfinishedOutput>(shown(settings.record) + ": the recording");
   }
 
   kit::reset();
@@ -124,10 +127,11 @@ bool Session::start(const Settings& settings, std::string* error) {
   }
   if (!settings.wav.empty()) {
     if (!kit::start_wav(settings.wav.c_str())) {
-      *error = settings.wav + ": cannot create the WAV file";
+      *error = shown(settings.wav) + ": cannot create the WAV file";
       return false;
     }
     recording_ = true;
+    unfinished_wav_ = std::make_unique<UnfinishedOutput>(shown(settings.wav) + ": the WAV file");
   }
   return true;
 }
@@ -150,10 +154,12 @@ bool Session::finish(std::vector<std::string>* failures) {
     if (failures != nullptr) failures->push_back(error);
   }
   recording_ = false;
+  unfinished_wav_.reset();
   if (recorder_ && !recorder_->finish(&error)) {
     whole = false;
     if (failures != nullptr) failures->push_back(error);
   }
+  unfinished_recording_.reset();
   set_table_reads({});
   return whole;
 }

@@ -19,6 +19,7 @@ namespace host {
 class FrameLog;
 class Recorder;
 class ScriptPlayer;
+class UnfinishedOutput;
 
 class Session {
  public:
@@ -52,6 +53,8 @@ class Session {
   std::shared_ptr<FrameLog> frames_;
   std::shared_ptr<ScriptPlayer> player_;
   std::unique_ptr<Recorder> recorder_;
+  // Named by the last resort until they are finished.
+  std::unique_ptr<UnfinishedOutput> unfinished_wav_, unfinished_recording_;
   // After what they call, so that they go first.
   kit::RefreshHandle playing_, logging_;
   std::optional<unsigned> seed_;

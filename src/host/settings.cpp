@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/shown_text.h"
 #include "kit/clock.h"
 
 namespace host {
@@ -21,8 +22,10 @@ bool parse_unsigned(const std::string& text, unsigned long long limit, unsigned 
   return true;
 }
 
+// The value comes back in the message as shown(), so that a stray escape
+// byte in the environment reaches the terminal as text.
 bool fail(std::string* error, const char* name, const std::string& value, const char* wanted) {
-  *error = std::string(name) + " must be " + wanted + ", not \"" + value + "\"";
+  *error = std::string(name) + " must be " + wanted + ", not \"" + shown(value) + "\"";
   return false;
 }
 

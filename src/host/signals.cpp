@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cstdlib>
 
 #include "kit/clock.h"
@@ -16,11 +18,33 @@ constexpr unsigned kDeadlineSeconds = 1;
 
 volatile sig_atomic_t deadline_armed = 0;
 
+// The lines of the output files being written. A slot is taken, then given
+// its line's size, then its line, so that the handler, which looks only at
+// the line, never sees one without its size. A run writes a few at most.
+constexpr std::size_t kOutputSlots = 8;
+struct Slot {
+  std::atomic<bool> taken{false};
+  std::atomic<std::size_t> size{0};
+  std::atomic<const char*> line{nullptr};
+};
+std::array<Slot, kOutputSlots> unfinished;
+
+void say(const char* text, std::size_t size) {
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, size);
+}
+
 void on_deadline(int) {
   kit::settle_open_wav();
   static const char kMessage[] = "vortelix: still running a second after the signal to end; ending at once\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  _exit(0);
+  say(kMessage, sizeof kMessage - 1);
+  int status = 0;
+  for (const Slot& slot : unfinished) {
+    const char* line = slot.line.load();
+    if (line == nullptr) continue;
+    say(line, slot.size.load());
+    status = 3;
+  }
+  _exit(status);
 }
 
 void on_quit(int) {
@@ -73,5 +97,23 @@ QuitSignalsHeld::QuitSignalsHeld() {
 }
 
 QuitSignalsHeld::~QuitSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+// Without a free slot the file goes unnamed.
+UnfinishedOutput::UnfinishedOutput(const std::string& what)
+    : line_("vortelix: " + what + " could not be finished\n"), slot_(kOutputSlots) {
+  for (std::size_t i = 0; i < kOutputSlots; ++i) {
+    if (unfinished[i].taken.exchange(true)) continue;
+    unfinished[i].size.store(line_.size());
+    unfinished[i].line.store(line_.c_str());
+    slot_ = i;
+    return;
+  }
+}
+
+UnfinishedOutput::~UnfinishedOutput() {
+  if (slot_ == kOutputSlots) return;
+  unfinished[slot_].line.store(nullptr);
+  unfinished[slot_].taken.store(false);
+}
 
 }  // namespace host

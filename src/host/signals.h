@@ -10,12 +10,17 @@
 // and the frames log are whole line by line, the table is replaced by a
 // rename or, where it is written in place, has its ten lines written before
 // the old file's tail is cut off, and the open WAV file gets the sizes of
-// what it holds.
+// what it holds. An output file still unfinished then (a WAV file or a
+// recording whose reader stalled) is named on standard error, and the
+// status is 3, as for any output file that could not be written whole.
 //
 // SIGPIPE is ignored: a record whose reader has gone fails as a write.
 #pragma once
 
 #include <signal.h>
+
+#include <cstddef>
+#include <string>
 
 namespace host {
 
@@ -34,6 +39,23 @@ class QuitSignalsHeld {
 
  private:
   sigset_t previous_;
+};
+
+// An output file being written, from construction to destruction: should
+// the last resort end the program meanwhile, it names the file with `what`
+// ("PATH: the WAV file") and ends with status 3.
+class UnfinishedOutput {
+ public:
+  explicit UnfinishedOutput(const std::string& what);
+  UnfinishedOutput(const UnfinishedOutput&) = delete;
+  UnfinishedOutput& operator=(const UnfinishedOutput&) = delete;
+  ~UnfinishedOutput();
+
+ private:
+  // The whole line the last resort writes, made beforehand: a signal
+  // handler may not allocate.
+  std::string line_;
+  std::size_t slot_;
 };
 
 }  // namespace host

@@ -1,15 +1,18 @@
 #include "host/window_conf.h"
 
-#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
+
+#include "host/small_file.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -18,6 +21,13 @@ namespace {
 
 // Far beyond any desktop; keeps sums of coordinates well inside an int.
 constexpr long kLimit = 1'000'000;
+// The lines the program writes take under two hundred bytes; a longer
+// file is not one of its own, and is not read past this.
+constexpr size_t kMaxBytes = 4096;
+// More links in a row than this make a loop, which the kernel refuses too.
+constexpr int kMaxLinks = 40;
+// Wider than any window manager's frame.
+constexpr int kMaxFrame = 1000;
 
 bool parse_int(const std::string& text, int* out) {
   size_t at = 0;
@@ -40,6 +50,31 @@ long overlap(const Rect& a, const Rect& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A window.conf the player made a link (to keep it with other settings,
+// say) stays one: the save goes to the file it names. Only the player's own
+// links and root's are followed, so that one planted by another user never
+// points the save elsewhere; that one is replaced like a file.
+std::string followed(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (st.st_uid != geteuid() && st.st_uid != 0) return at;
+    std::array<char, PATH_MAX> to;
+    const ssize_t n = readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<size_t>(n) == to.size()) return at;
+    const std::string next(to.data(), static_cast<size_t>(n));
+    at = next[0] == '/' ? next : folder_of(at) + "/" + next;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::optional<WindowPlacement> parse_window_conf(const std::string& text) {
@@ -57,6 +92,13 @@ std::optional<WindowPlacement> parse_window_conf(const std::string& text) {
     if (it == values.end() || !parse_int(it->second, field)) return std::nullopt;
   }
   if (p.area.w <= 0 || p.area.h <= 0) return std::nullopt;
+  for (const auto& [name, field] : {std::pair<const char*, int*>{"frame_top", &p.frame.top},
+                                    {"frame_left", &p.frame.left}, {"frame_bottom", &p.frame.bottom},
+                                    {"frame_right", &p.frame.right}}) {
+    const auto it = values.find(name);
+    if (it == values.end()) continue;
+    if (!parse_int(it->second, field) || *field < 0 || *field > kMaxFrame) return std::nullopt;
+  }
   const auto full = values.find("fullscreen");
   if (full != values.end()) {
     if (full->second != "yes" && full->second != "no") return std::nullopt;
@@ -68,31 +110,39 @@ std::optional<WindowPlacement> parse_window_conf(const std::string& text) {
 std::string format_window_conf(const WindowPlacement& p) {
   std::ostringstream out;
   out << "x=" << p.area.x << "\ny=" << p.area.y << "\nwidth=" << p.area.w << "\nheight=" << p.area.h
-      << "\nfullscreen=" << (p.fullscreen ? "yes" : "no") << "\n";
+      << "\nfullscreen=" << (p.fullscreen ? "yes" : "no") << "\nframe_top=" << p.frame.top
+      << "\nframe_left=" << p.frame.left << "\nframe_bottom=" << p.frame.bottom << "\nframe_right=" << p.frame.right
+      << "\n";
   return out.str();
 }
 
+// The window is fitted with its frame: a window too large is made small
+// enough for the whole frame, and the title bar stays on the screen with the
+// window. The frame's thin sides and bottom may hang off by their width, as
+// a window manager may place them.
 WindowPlacement fit_to_screens(WindowPlacement p, const std::vector<Rect>& screens, int min_w, int min_h) {
   if (screens.empty()) return p;
+  const Frame& f = p.frame;
+  Rect a = p.area;
   const Rect* screen = &screens.front();
   long best = 0;
   for (const Rect& s : screens) {
-    const long o = overlap(p.area, s);
+    const long o = overlap({a.x, a.y, a.w + f.left + f.right, a.h + f.top + f.bottom}, s);
     if (o > best) {
       best = o;
       screen = &s;
     }
   }
-  Rect& a = p.area;
-  a.w = std::max(std::min(a.w, screen->w), min_w);
-  a.h = std::max(std::min(a.h, screen->h), min_h);
+  a.w = std::max(std::min(a.w, screen->w - f.left - f.right), min_w);
+  a.h = std::max(std::min(a.h, screen->h - f.top - f.bottom), min_h);
   if (best == 0) {
-    a.x = screen->x + (screen->w - a.w) / 2;
-    a.y = screen->y + (screen->h - a.h) / 2;
+    a.x = screen->x + (screen->w - a.w - f.left - f.right) / 2;
+    a.y = screen->y + (screen->h - a.h - f.top - f.bottom) / 2;
   } else {
-    a.x = std::max(std::min(a.x, screen->x + screen->w - a.w), screen->x);
-    a.y = std::max(std::min(a.y, screen->y + screen->h - a.h), screen->y);
+    a.x = std::max(std::min(a.x, screen->x + screen->w - a.w - f.left), screen->x - f.left);
+    a.y = std::max(std::min(a.y, screen->y + screen->h - a.h - f.top), screen->y);
   }
+  p.area = a;
   return p;
 }
 
@@ -111,24 +161,23 @@ std::string window_conf_path(const Lookup& env) {
 }
 
 std::optional<WindowPlacement> load_window_conf(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_window_conf(text.str());
+  const std::optional<std::string> text = read_small_file(path, kMaxBytes);
+  if (!text) return std::nullopt;
+  return parse_window_conf(*text);
 }
 
 bool save_window_conf(const std::string& path, const WindowPlacement& placement) {
+  const std::string target = followed(path);
   std::error_code ignored;
-  fs::create_directories(fs::path(path).parent_path(), ignored);
-  std::string temp = path + ".XXXXXX";
+  fs::create_directories(fs::path(target).parent_path(), ignored);
+  std::string temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   const std::string text = format_window_conf(placement);
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   const bool synced = fsync(fd) == 0;
   const bool closed = close(fd) == 0;
-  if (written && synced && closed && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (written && synced && closed && std::rename(temp.c_str(), target.c_str()) == 0) return true;
   std::remove(temp.c_str());
   return false;
 }

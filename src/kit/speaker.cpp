@@ -29,11 +29,16 @@ constexpr int kBlock = 512;
 // Steps last at least one sound clock unit, longer than a block, so a block
 // meets only a few tones of each of the few sequences around it.
 constexpr size_t kBlockTones = 64;
+// A recording keeps up with the timeline about once a second, so that a
+// run that ends, however long it waited in silence, has at most that much
+// left to write.
+constexpr int64_t kRecordEveryRefreshes = 70;
 
 struct Recording {
   WavWriter file;
   int64_t origin_ns = 0;
   int64_t next_sample = 0;
+  RefreshHandle keeping_up;
 };
 
 // Only the program's thread changes the timeline, under the lock; an audio
@@ -87,6 +92,7 @@ void record_settled(int64_t now) {
 }
 
 bool close_recording(int64_t until_ns) {
+  recording.keeping_up.reset();
   if (!recording.file.is_open()) return true;
   record_until_sample(sample_at_or_after(recording.origin_ns, until_ns));
   return recording.file.close();
@@ -141,6 +147,9 @@ bool start_wav(const char* path) {
   if (path == nullptr || !recording.file.open(path)) return false;
   recording.origin_ns = now;
   recording.next_sample = 0;
+  recording.keeping_up = add_refresh_listener([](int64_t refresh) {
+    if (refresh % kRecordEveryRefreshes == 0) record_settled(refresh_start_ns(refresh));
+  });
   if (!exit_hook_installed) {
     std::atexit([] { close_recording(last_seen_ns); });
     exit_hook_installed = true;

@@ -1,6 +1,7 @@
 #include "kit/wav.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,10 @@ int write_all(int fd, const uint8_t* bytes, size_t count, off_t offset) {
   return 0;
 }
 
+bool all_silent(const int16_t* samples, size_t count) {
+  return std::all_of(samples, samples + count, [](int16_t v) { return v == 0; });
+}
+
 }  // namespace
 
 bool WavWriter::open(const char* path) {
@@ -74,6 +79,8 @@ bool WavWriter::open(const char* path) {
   path_ = path;
   error_.clear();
   data_bytes_ = 0;
+  struct stat st;
+  seekable_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   const auto h = header(0);
   if (const int e = write_all(fd_, h.data(), h.size(), -1)) fail(e);
   settle_bytes = 0;
@@ -86,7 +93,9 @@ void WavWriter::fail(int error) {
 }
 
 // Written without a buffer of the C library's, so that what is counted has
-// reached the file when a signal ends the program at once.
+// reached the file when a signal ends the program at once. Silence is
+// passed over where the file can seek, leaving a hole that reads as zeros:
+// hours of a run waiting headless cost next to no time and no disk.
 void WavWriter::write(const int16_t* samples, size_t count) {
   if (fd_ < 0 || !error_.empty()) return;
   const size_t room = (kMaxDataBytes - data_bytes_) / 2;
@@ -94,10 +103,17 @@ void WavWriter::write(const int16_t* samples, size_t count) {
   std::array<uint8_t, 8192> bytes;
   for (size_t done = 0; done < count;) {
     const size_t n = std::min(count - done, bytes.size() / 2);
-    for (size_t i = 0; i < n; ++i) put16(&bytes[2 * i], static_cast<uint16_t>(samples[done + i]));
-    if (const int e = write_all(fd_, bytes.data(), 2 * n, -1)) {
-      fail(e);
-      return;
+    if (seekable_ && all_silent(samples + done, n)) {
+      if (::lseek(fd_, static_cast<off_t>(2 * n), SEEK_CUR) < 0) {
+        fail(errno);
+        return;
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) put16(&bytes[2 * i], static_cast<uint16_t>(samples[done + i]));
+      if (const int e = write_all(fd_, bytes.data(), 2 * n, -1)) {
+        fail(e);
+        return;
+      }
     }
     data_bytes_ += static_cast<uint32_t>(2 * n);
     if (settle_fd == fd_) settle_bytes = data_bytes_;
@@ -109,18 +125,31 @@ bool WavWriter::close() {
   if (fd_ < 0) return error_.empty();
   if (settle_fd == fd_) settle_fd = -1;
   if (error_.empty()) {
+    // Silence at the end is still a hole past the file's end.
+    if (seekable_ && ::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + data_bytes_)) != 0) fail(errno);
     const auto h = header(data_bytes_);
-    if (const int e = write_all(fd_, h.data(), h.size(), 0)) fail(e);
+    if (error_.empty()) {
+      if (const int e = write_all(fd_, h.data(), h.size(), 0)) fail(e);
+    }
   }
   if (::close(fd_) != 0 && errno != EINTR) fail(errno);
   fd_ = -1;
   return error_.empty();
 }
 
+// A write the signal cut short may have put part of a block in the file
+// uncounted, so the file's own end says what it holds. Where the file
+// is no regular file, no header can be written anyway.
 void settle_open_wav() {
   const int fd = settle_fd.load();
   if (fd < 0) return;
-  const auto h = header(settle_bytes.load());
+  uint32_t bytes = settle_bytes.load();
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end >= static_cast<off_t>(kHeaderBytes)) {
+    bytes = static_cast<uint32_t>(std::min<off_t>(end - kHeaderBytes, kMaxDataBytes)) & ~1u;
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(kHeaderBytes + bytes));
+  }
+  const auto h = header(bytes);
   write_all(fd, h.data(), h.size(), 0);
 }
 

@@ -35,11 +35,14 @@ class WavWriter {
   std::string path_;
   std::string error_;
   uint32_t data_bytes_ = 0;
+  // A regular file, which can hold holes.
+  bool seekable_ = false;
 };
 
 // For a signal handler that ends the program at once: writes the sizes of
-// what has been written so far into the header of the WAV file opened last,
-// if it is still open. Only async-signal-safe calls.
+// what the file holds into the header of the WAV file opened last, if it is
+// still open, so that the header always matches the file. Only
+// async-signal-safe calls.
 void settle_open_wav();
 
 }  // namespace kit

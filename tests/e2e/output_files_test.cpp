@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,24 @@ TEST(OutputFiles, AllOnAFullDeviceAreEachReported) {
             "vortelix: /dev/full: cannot write the frames log (No space left on device)\n"
             "vortelix: /dev/full: cannot write the WAV file (No space left on device)\n"
             "vortelix: /dev/full: cannot write the trace file (No space left on device)\n");
+}
+
+// A file named with control and non-ASCII bytes is named in plain text.
+TEST(OutputFiles, AStrangeNameIsReportedAsPlainText) {
+  const struct {
+    const char* variable;
+    const char* what;
+  } cases[] = {{"VORTELIX_TRACE", "trace file"}, {"VORTELIX_FRAMES", "frames log"}, {"VORTELIX_WAV", "WAV file"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    e2e::copy_data(dir);
+    const std::string name = dir.file("full\x1b[2J\xc3\xa9.out");
+    std::filesystem::create_symlink("/dev/full", name);
+    const e2e::Result r = run_with(dir, {std::string(c.variable) + "=" + name});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "vortelix: " + dir.file("full\\x1b[2J\\xc3\\xa9.out") + ": cannot write the " + c.what +
+                         " (No space left on device)\n");
+  }
 }
 
 // A trace piped into a reader that stops reading, as `| head` does: the

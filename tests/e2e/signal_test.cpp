@@ -23,9 +23,9 @@ namespace {
 
 using e2e::TempDir;
 
-// Polls until `reached` holds, for at most half a minute.
-bool wait_for(const std::function<bool()>& reached) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Polls until `reached` holds, for at most `limit`.
+bool wait_for(const std::function<bool()>& reached, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!reached()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -147,6 +147,73 @@ bool sleeping(pid_t pid) {
   const std::string stat = e2e::read_file("/proc/" + std::to_string(pid) + "/stat");
   const size_t end_of_name = stat.rfind(')');
   return end_of_name != std::string::npos && stat.compare(end_of_name + 2, 1, "S") == 0;
+}
+
+// The WAV file's header, and its size as it stands, without reading hours
+// of silence.
+void expect_header_matches(const std::string& path) {
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  const std::string head = e2e::read_file(path).substr(0, 44);
+  ASSERT_EQ(head.size(), 44u);
+  EXPECT_EQ(le32(head, 4), st.st_size - 8);
+  EXPECT_EQ(le32(head, 40), st.st_size - 44);
+}
+
+// Headless, the game waits at the READY box for a line hours of emulated
+// time away, and runs through them far faster than real time; a signal
+// ends the run where it stands, with the sound of those hours already
+// written, and no last resort.
+TEST(SignalWhileWaitingForAFarLine, EndsAtOnceWithTheSoundWhole) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("script.txt"), "30 key Return\n600000 shot far.png\n90000000 quit\n");
+  bool reached = false;
+  const e2e::Result r = e2e::run(dir,
+                                 {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5", "VORTELIX_CLOCK=0",
+                                  "VORTELIX_SCRIPT=" + dir.file("script.txt"), "VORTELIX_WAV=" + dir.file("sound.wav")},
+                                 {}, [&](pid_t pid) {
+                                   // Hours of emulated time take a while in the sanitizer build.
+                                   reached = wait_for([&] { return e2e::exists(dir.file("far.png")); },
+                                                      std::chrono::seconds(150));
+                                   kill(pid, SIGTERM);
+                                 });
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  expect_header_matches(dir.file("sound.wav"));
+}
+
+// A WAV file or a recording into a pipe whose reader stopped reading: the
+// program cannot finish it, and the last resort names it and ends with
+// status 3.
+TEST(SignalWhileAnOutputStalls, NamesTheFileWithStatus3) {
+  for (const char* variable : {"VORTELIX_WAV", "VORTELIX_RECORD"}) {
+    TempDir dir;
+    e2e::copy_data(dir);
+    const std::string fifo = dir.file("out.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    e2e::write_file(dir.file("script.txt"), "30 key Return\n90000000 quit\n");
+    // The game's open waits for this reader, which then reads nothing.
+    int reader = -1;
+    std::thread opener([&] {
+      reader = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+      if (reader >= 0) fcntl(reader, F_SETPIPE_SZ, 4096);
+    });
+    bool stalled = false;
+    const e2e::Result r = e2e::run(dir,
+                                   {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5",
+                                    "VORTELIX_SCRIPT=" + dir.file("script.txt"), std::string(variable) + "=" + fifo},
+                                   {}, [&](pid_t pid) {
+                                     opener.join();
+                                     stalled = wait_for([&] { return sleeping(pid); });
+                                     kill(pid, SIGTERM);
+                                   });
+    if (reader >= 0) close(reader);
+    ASSERT_TRUE(stalled) << variable;
+    EXPECT_EQ(r.status, 3) << variable << ": " << r.err;
+    EXPECT_NE(r.err.find("vortelix: " + fifo + ": "), std::string::npos) << variable << ": " << r.err;
+  }
 }
 
 // A sound file that is a pipe nobody writes keeps the open waiting; the

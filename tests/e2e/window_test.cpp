@@ -2,6 +2,7 @@
 // the X server: what the window keeps from the game (its own keys, whole
 // chords), and how the game stands still while the window is away.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -270,6 +271,88 @@ TEST_F(Window, RemembersItsSizePlaceAndFullscreenForTheNextRun) {
 
   run_window([&](const std::string& window) { fullscreen = settled_geometry(*x_, window); });
   EXPECT_EQ(fullscreen, "0 0 1024 768");
+}
+
+// Fullscreen and back, the window is where the window manager put it, and
+// the next run opens it there again, frame and all: it never creeps.
+TEST_F(Window, AFullscreenRoundTripKeepsItsPlaceForTheNextRun) {
+  std::string first, back, again;
+  run_window([&](const std::string& window) {
+    first = settled_geometry(*x_, window);
+    x_->press("F11");
+    e2e::wait_for([&] { return geometry_of(*x_, window) == "0 0 1024 768"; });
+    x_->press("F11");
+    e2e::wait_for([&] { return geometry_of(*x_, window) != "0 0 1024 768"; });
+    back = settled_geometry(*x_, window);
+  });
+  EXPECT_EQ(back, first);
+  for (int run = 0; run < 2; ++run) {
+    run_window([&](const std::string& window) { again = settled_geometry(*x_, window); });
+    EXPECT_EQ(again, first) << "run " << run + 2 << ", "
+                            << e2e::read_file(dir_.file("home/config/vortelix/window.conf"));
+  }
+}
+
+// One value of what xwininfo tells of a window ("Absolute upper-left Y").
+int xwininfo_value(XSession& x, const std::string& window, const std::string& name) {
+  const std::string info = x.output_of({"xwininfo", "-id", window});
+  const size_t at = info.find(name + ":");
+  return at == std::string::npos ? -100000 : std::stoi(info.substr(at + name.size() + 1));
+}
+
+// A size kept from a larger screen, in a file that does not tell the frame:
+// the window is made small enough for its title bar and the whole picture
+// to show.
+TEST_F(Window, ASavedSizeLargerThanTheScreenFitsWithItsTitleBar) {
+  std::filesystem::create_directories(dir_.file("home/config/vortelix"));
+  e2e::write_file(dir_.file("home/config/vortelix/window.conf"), "x=0\ny=0\nwidth=2000\nheight=2000\n");
+  int top = 0, title = 0, left = 0, width = 0, height = 0;
+  auto on_screen = [&] { return top - title >= 0 && left >= 0 && top + height <= 768 && left + width <= 1024; };
+  run_window([&](const std::string& window) {
+    e2e::wait_for([&] {
+      top = xwininfo_value(*x_, window, "Absolute upper-left Y");
+      title = xwininfo_value(*x_, window, "Relative upper-left Y");
+      left = xwininfo_value(*x_, window, "Absolute upper-left X");
+      width = xwininfo_value(*x_, window, "Width");
+      height = xwininfo_value(*x_, window, "Height");
+      return title > 0 && on_screen();
+    }, milliseconds(5000));
+  });
+  EXPECT_GT(title, 0) << "openbox gives the window a title bar";
+  EXPECT_TRUE(on_screen()) << left << "," << top << " " << width << "x" << height << " under a title bar of " << title;
+}
+
+// F12 tells the player in the window's title which picture it saved, for a
+// few seconds; the build copy saves it beside its table, here the run's
+// folder.
+TEST_F(Window, AScreenshotIsNamedInTheTitleForAWhile) {
+  std::string titled, picture, back;
+  run_window([&](const std::string& window) {
+    x_->press("F12");
+    e2e::wait_for([&] {
+      titled = x_->output_of({"xdotool", "getwindowname", window});
+      return titled.rfind("VORTELIX - ", 0) == 0;
+    });
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("vortelix-", 0) == 0 && name.find("-4x3") == std::string::npos) picture = name;
+    }
+    e2e::wait_for([&] { return (back = x_->output_of({"xdotool", "getwindowname", window})) == "VORTELIX\n"; });
+  });
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(titled, "VORTELIX - saved " + picture + "\n");
+  EXPECT_EQ(back, "VORTELIX\n");
+}
+
+// A FIFO where the window keeps its place is no place: the window opens as
+// without one, and a quit signal ends the game as ever.
+TEST_F(Window, AFifoForItsPlaceHoldsNothingBack) {
+  std::filesystem::create_directories(dir_.file("home/config/vortelix"));
+  ASSERT_EQ(mkfifo(dir_.file("home/config/vortelix/window.conf").c_str(), 0600), 0);
+  bool shown = false;
+  const e2e::Result r = run_window([&](const std::string&) { shown = true; });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A sound device that cannot be opened: ALSA would explain each step.

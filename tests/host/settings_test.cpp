@@ -89,4 +89,21 @@ TEST(Settings, BadValuesAreErrorsNamingTheVariable) {
   }
 }
 
+// A value echoed in a message never carries a raw control or non-ASCII byte
+// to the terminal.
+TEST(Settings, BadValuesAreEchoedAsPlainText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"VORTELIX_SEED", "\x1b[2J5"},          {"VORTELIX_SEED", "7\n8"},
+      {"VORTELIX_DISPLAY", "w\xc3\xa9"},       {"VORTELIX_VOLUME", "5\\x1b"},
+  };
+  const std::string expected[] = {"\"\\x1b[2J5\"", "\"7\\x0a8\"", "\"w\\xc3\\xa9\"", "\"5\\x5cx1b\""};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    host::Settings s;
+    std::string error;
+    EXPECT_FALSE(parse({cases[i]}, &s, &error));
+    EXPECT_NE(error.find(expected[i]), std::string::npos) << error;
+    for (char c : error) EXPECT_TRUE(c >= 32 && c < 127) << error;
+  }
+}
+
 }  // namespace

@@ -28,6 +28,8 @@
 
 #include "host/paused_picture.h"
 #include "host/png.h"
+#include "host/shot_folder.h"
+#include "host/shown_text.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_display_loss.h"
 #include "host/sdl/sdl_display_wait.h"
@@ -55,6 +57,11 @@ constexpr int64_t kBusyNs = 5 * kNsPerMs;
 // A sleep that would end this soon, and not at the start of a refresh, is
 // not slept: see sleep_until_ns.
 constexpr int64_t kUnsleptNs = 2 * kNsPerMs;
+constexpr char kTitle[] = "VORTELIX";
+// How long the title tells of a screenshot.
+constexpr int64_t kShotTitleNs = 4000 * kNsPerMs;
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const std::vector<Rect>& whole_page() {
   static const std::vector<Rect> kWholePage{{0, 0, kit::kPageWidth, kit::kPageHeight}};
@@ -137,14 +144,15 @@ bool SdlHost::create(std::string* error) {
   if (remembered) remembered = fit_to_screens(*remembered, usable_screens(), kit::kPageWidth, kit::kPageHeight);
   if (remembered) {
     const Rect& a = remembered->area;
-    window_ = SDL_CreateWindow("VORTELIX", a.x, a.y, a.w, a.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(kTitle, a.x, a.y, a.w, a.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   } else {
-    window_ = SDL_CreateWindow("VORTELIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                                kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   }
   if (!window_) return fail();
   // Below this the integer mode could not show the whole picture.
   SDL_SetWindowMinimumSize(window_, kit::kPageWidth, kit::kPageHeight);
+  if (remembered && !remembered->fullscreen) unfitted_ = remembered;
   remember_placement();
   if (remembered) placement_.area = remembered->area;
   if (remembered && remembered->fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -161,6 +169,7 @@ bool SdlHost::create(std::string* error) {
 SdlHost::~SdlHost() {
   if (window_ && !options_.placement_file.empty()) {
     placement_.fullscreen = fullscreen();
+    remember_placement();
     if (!save_window_conf(options_.placement_file, placement_)) {
       std::fprintf(stderr, "vortelix: cannot keep the window's place in %s\n", options_.placement_file.c_str());
     }
@@ -216,6 +225,8 @@ void SdlHost::handle_queued() {
   KeyChanges due;
   hotkeys_.tell_due(steady_ns(), &due);
   tell_game(due);
+  if (unfitted_) fit_to_frame();
+  restore_title_when_due();
   if (pause_.frozen) show_paused();
 }
 
@@ -416,15 +427,40 @@ void SdlHost::tell_game(const KeyChanges& changes) {
   }
 }
 
+// A file that did not tell the frame, or told another window manager's, was
+// fitted for the window alone: it is fitted again with the frame the window
+// has, once the window manager has given it one.
+void SdlHost::fit_to_frame() {
+  Frame f;
+  if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) return;
+  if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0) return;
+  WindowPlacement p = *unfitted_;
+  unfitted_.reset();
+  const Frame& was = p.frame;
+  if (f.top == was.top && f.left == was.left && f.bottom == was.bottom && f.right == was.right) return;
+  p.frame = f;
+  const Rect before = p.area;
+  p = fit_to_screens(p, usable_screens(), kit::kPageWidth, kit::kPageHeight);
+  const Rect& a = p.area;
+  if (a.x == before.x && a.y == before.y && a.w == before.w && a.h == before.h) return;
+  SDL_SetWindowSize(window_, a.w, a.h);
+  SDL_SetWindowPosition(window_, a.x + f.left, a.y + f.top);
+}
+
 // The place kept is that of the window's frame: a window manager puts the
 // frame where a new window asks to be, so the window opens where it was.
+// Back from fullscreen, the window is moved before the window manager gives
+// it its frame again: the frame SDL tells of is then none, and the place
+// worked out from it lies inside the frame. So the place is worked out
+// again as the window goes fullscreen and as the program ends, when the
+// frame is known.
 void SdlHost::remember_placement() {
   if (fullscreen()) return;
-  int top = 0, left = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  Frame& f = placement_.frame;
+  if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) f = Frame{};
   SDL_GetWindowPosition(window_, &placement_.area.x, &placement_.area.y);
-  placement_.area.x -= left;
-  placement_.area.y -= top;
+  placement_.area.x -= f.left;
+  placement_.area.y -= f.top;
   SDL_GetWindowSize(window_, &placement_.area.w, &placement_.area.h);
 }
 
@@ -487,6 +523,7 @@ void SdlHost::handle_text(const char* text) {
 // The switch waits on the window manager; that time is not the game's, or
 // the ball would move on unseen meanwhile.
 void SdlHost::toggle_fullscreen() {
+  remember_placement();
   const int64_t before = steady_ns();
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!pause_.frozen) clock_offset_ns_.store(clock_offset_ns_.load() + steady_ns() - before);
@@ -495,14 +532,29 @@ void SdlHost::toggle_fullscreen() {
 
 // What is on the screen is the visual page, so the shots are taken from it
 // rather than from the window, at the page's own size and at 4:3.
+// The window's title tells the player, who may see no terminal, for a few
+// seconds.
 void SdlHost::take_screenshots() {
   std::vector<std::string> written;
   std::string error;
-  if (!save_screenshots(options_.shot_folder, std::time(nullptr), &written, &error)) {
-    std::fprintf(stderr, "vortelix: no screenshot: %s\n", error.c_str());
-    return;
+  const std::string& folder = options_.shot_folder;
+  if (!make_shot_folder(folder)) {
+    error = host::shown(folder) + ": cannot make the folder";
+  } else {
+    save_screenshots(folder, std::time(nullptr), &written, &error);
   }
   for (const std::string& path : written) std::fprintf(stderr, "vortelix: screenshot %s\n", path.c_str());
+  if (!error.empty()) std::fprintf(stderr, "vortelix: no screenshot: %s\n", error.c_str());
+  const std::string told = written.empty() ? "no screenshot" : "saved " + host::shown(file_name_of(written.front()));
+  const std::string title = std::string(kTitle) + " - " + told;
+  SDL_SetWindowTitle(window_, title.c_str());
+  title_until_ns_ = steady_ns() + kShotTitleNs;
+}
+
+void SdlHost::restore_title_when_due() {
+  if (title_until_ns_ == 0 || steady_ns() < title_until_ns_) return;
+  SDL_SetWindowTitle(window_, kTitle);
+  title_until_ns_ = 0;
 }
 
 }  // namespace host

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,12 +128,14 @@ class SdlHost : public kit::Host {
   bool shown() const;
   void tell_game(const KeyChanges& changes);
   void place_window(const std::string& placement_file);
+  void fit_to_frame();
   void remember_placement();
   void handle_key_down(const SDL_Event& event);
   void handle_key_up(const SDL_Event& event);
   void handle_text(const char* text);
   void toggle_fullscreen();
   void take_screenshots();
+  void restore_title_when_due();
 
   SdlOptions options_;
   bool sdl_started_ = false;
@@ -157,6 +160,11 @@ class SdlHost : public kit::Host {
   bool drop_text_ = false;
   // The window's area when last not fullscreen.
   WindowPlacement placement_;
+  // The placement the window opened with, until it is fitted with the frame.
+  std::optional<WindowPlacement> unfitted_;
+  // When the title that tells of a screenshot gives way again (steady_ns());
+  // 0 while the title is the game's.
+  int64_t title_until_ns_ = 0;
 
   // The picture shown, and what changed in it at the latest present.
   VisualPage page_;
