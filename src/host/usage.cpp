@@ -52,7 +52,7 @@ const std::vector<Entry>& window_keys() {
   static const std::vector<Entry> list = {
       {"F11, Alt+Enter", "", "fullscreen on or off"},
       {"Ctrl+F10", "", "releases the mouse; a click in the window takes it back"},
-      {"F12", "", "saves the screen as two PNG pictures, of 320x200 and 1600x1200 pixels"},
+      {"F12", "", "saves the screen beside the high-score table as two PNG pictures, of 320x200 and 1600x1200 pixels"},
   };
   return list;
 }
