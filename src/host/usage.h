@@ -1,14 +1,34 @@
-// What `vortelix --help` and `vortelix --version` print. They are the only
-// arguments the program itself answers; every other one goes to the game,
-// which ignores what is not a display switch.
+// The program's reference: its switches, settings, window keys and exit
+// statuses, written once. `vortelix --help` prints it, and the manual page
+// and the manual are made from the same lists (tools/manual.h), so that
+// none of them can tell a player something the others do not.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
-// The usage: the display switches, every VORTELIX_* setting with its
-// values, and the keys of the window.
+// One line of the reference. Text between backquotes is typed as it stands
+// (a value, a file, a switch); each rendering marks it in its own way.
+// `values` is empty where the term takes none (a key, a status).
+struct Entry {
+  const char* term;
+  const char* values;
+  const char* effect;
+};
+
+// The command-line switches, then `--help` and `--version`.
+const std::vector<Entry>& switches();
+// Every variable of the environment the program reads.
+const std::vector<Entry>& settings();
+// The keys the window keeps for itself.
+const std::vector<Entry>& window_keys();
+// Every status the program ends with.
+const std::vector<Entry>& exit_statuses();
+
+// The usage: the switches, the settings, the window's keys and the exit
+// statuses, in lines of at most 80 columns.
 std::string usage_text();
 // "vortelix " and the version of this build.
 std::string version_text();

@@ -99,6 +99,24 @@ TEST(Startup, WithoutADisplayTheWindowSaysWhatToSetAndTheGameEndsWithStatus10) {
   EXPECT_EQ(r.out, "You do not have the required graphic adaptor for this program.\n\n");
 }
 
+// SDL falls back to a driver that shows nothing; the player must learn that
+// the display they set is the one that failed.
+TEST(Startup, ADisplayThatCannotBeOpenedIsNamed) {
+#ifndef VORTELIX_HAVE_SDL
+  GTEST_SKIP() << "this build has no window";
+#endif
+  const char* display = ":4711";
+  if (e2e::exists("/tmp/.X11-unix/X4711")) GTEST_SKIP() << "an X server listens on " << display;
+  TempDir dir;
+  e2e::copy_data(dir);
+  const e2e::Result r =
+      e2e::run(dir, {std::string("DISPLAY=") + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  EXPECT_EQ(r.status, 10);
+  EXPECT_NE(r.err.find("vortelix: no window: no display: DISPLAY=:4711 could not be opened"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "You do not have the required graphic adaptor for this program.\n\n");
+}
+
 TEST(Startup, WithoutAnAdaptorEndsWithTheAdaptorMessage) {
   TempDir dir;
   e2e::copy_data(dir);

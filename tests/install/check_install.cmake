@@ -20,7 +20,7 @@ set(expected
   share/icons/hicolor/64x64/apps/vortelix.png
   share/icons/hicolor/128x128/apps/vortelix.png
   share/man/man6/vortelix.6
-  share/metainfo/vortelix.metainfo.xml)
+  share/metainfo/io.github.vortelix.vortelix.metainfo.xml)
 foreach(file ${expected})
   if(NOT EXISTS ${PREFIX}/${file})
     fail("missing ${file}")
@@ -77,7 +77,7 @@ set(page ${PREFIX}/share/man/man6/vortelix.6)
 if(EXISTS ${page})
   file(STRINGS ${page} lines)
   foreach(line ".TH VORTELIX 6 \"\" \"VORTELIX\" \"Games\"" ".SH NAME" ".SH SYNOPSIS" ".SH DESCRIPTION"
-               ".SH KEYS" ".SH ENVIRONMENT" ".SH FILES")
+               ".SH KEYS" ".SH ENVIRONMENT" ".SH FILES" ".SH EXIT STATUS" ".SH COPYRIGHT")
     if(NOT line IN_LIST lines)
       fail("the manual page lacks ${line}")
     endif()

@@ -12,3 +12,10 @@ add_test(NAME InstallTree.AppStreamEntryIsValid
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
     -DVORTELIX_APP_ID=${VORTELIX_APP_ID} -DPROJECT_VERSION=${PROJECT_VERSION}
     -P ${CMAKE_CURRENT_LIST_DIR}/check_metainfo.cmake)
+# Builds the Debian package, installs it into a scratch root and plays with
+# it. The package is built apart from this build, so once is enough.
+if(NOT VORTELIX_SANITIZE)
+  add_test(NAME InstallTree.DebianPackageInstallsAndPlays
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR}/package-test)
+  set_tests_properties(InstallTree.DebianPackageInstallsAndPlays PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+endif()

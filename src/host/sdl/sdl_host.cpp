@@ -105,6 +105,17 @@ bool no_display_given() {
   return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
 }
 
+// What SDL found nothing at: the display a player set is the likeliest
+// mistake, so it is named first.
+std::string displays_not_opened() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(name);
+    if (value != nullptr && value[0] != '\0') named += std::string(name) + "=" + value + " could not be opened; ";
+  }
+  return named;
+}
+
 std::vector<Rect> usable_screens() {
   std::vector<Rect> screens;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
@@ -130,7 +141,8 @@ bool SdlHost::create(std::string* error) {
   // Without a display SDL falls back to drivers that show nothing; a game
   // nobody can see must say so rather than run on invisibly.
   if (shows_nothing(SDL_GetCurrentVideoDriver())) {
-    *error = std::string("no display: SDL found only its '") + SDL_GetCurrentVideoDriver() + "' video driver";
+    *error = "no display: " + displays_not_opened() + "SDL found only its '" + SDL_GetCurrentVideoDriver() +
+             "' video driver";
     return false;
   }
   watch_display_connection();
