@@ -52,7 +52,9 @@ const std::vector<Entry>& window_keys() {
   static const std::vector<Entry> list = {
       {"F11, Alt+Enter", "", "fullscreen on or off"},
       {"Ctrl+F10", "", "releases the mouse; a click in the window takes it back"},
-      {"F12", "", "saves the screen beside the high-score table as two PNG pictures, of 320x200 and 1600x1200 pixels"},
+      {"F12", "",
+       "saves the screen as two new PNG pictures, of 320x200 and 1600x1200 pixels, in the desktop's pictures "
+       "folder for an installed copy, otherwise beside the high-score table"},
   };
   return list;
 }
@@ -63,8 +65,9 @@ const std::vector<Entry>& exit_statuses() {
       {"1", "", "a text was built with the free store exhausted, or would be longer than 32767 characters"},
       {"2", "", "a bad setting or script, named on standard error"},
       {"3", "",
-       "an otherwise normal end when a file of `VORTELIX_FRAMES`, `VORTELIX_WAV` or `VORTELIX_TRACE` could "
-       "not be written (its name and the reason on standard error)"},
+       "an otherwise normal end when an output file (a screenshot, `VORTELIX_FRAMES`, `VORTELIX_WAV`, "
+       "`VORTELIX_TRACE` or `VORTELIX_RECORD`) could not be written or finished (its name and the reason on "
+       "standard error)"},
       {"4", "", "the window's display went away under the game (the X server ended, the session was closed)"},
       {"10", "", "a fatal error, such as no display, its message on standard output"},
   };
