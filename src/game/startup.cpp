@@ -29,7 +29,9 @@ int fade_delay() { return 5 * (Timie[0] / Timie[2]); }
 void game_module_init() {
   g.startMode = static_cast<int16_t>(fg_getmode());
   g.Init(19, 1, nullptr);
+  Highs.file = file_path("scores.dat");
   Highs.Load();
+  high = Highs.scores[0];
   Timie[2] = 12800;
   Timie[0] = static_cast<int16_t>(fg_measure());
 }

@@ -8,8 +8,6 @@
 
 #include "core/strlib.h"
 #include "core/strng.h"
-#include "game/files.h"
-#include "game/objects.h"
 #include "menu/items.h"
 #include "menu/menu.h"
 #include "scores/table_file.h"
@@ -20,8 +18,6 @@ int16_t newEntry = 0;
 
 namespace {
 
-const char* table_path() { return file_path("scores.dat"); }
-
 TableReads table_reads;
 
 bool kept_in_memory() { return static_cast<bool>(table_reads.answer); }
@@ -30,12 +26,12 @@ void heard(TableFound found, const std::string& bytes) {
   if (table_reads.heard) table_reads.heard(found, bytes);
 }
 
-TableFound read_file(std::string* bytes) {
+TableFound read_file(const std::string& path, std::string* bytes) {
   TableFound found;
   if (kept_in_memory()) {
     found = table_reads.answer(bytes);
   } else {
-    switch (table_file::read(table_path(), bytes)) {
+    switch (table_file::read(path.c_str(), bytes)) {
       case table_file::Found::contents: found = TableFound::contents; break;
       case table_file::Found::missing: found = TableFound::missing; break;
       default: found = TableFound::unreadable; break;
@@ -167,7 +163,7 @@ void set_table_reads(TableReads reads) { table_reads = std::move(reads); }
 int HiScores::Load() {
   using Found = TableFound;
   std::string bytes;
-  const Found found = read_file(&bytes);
+  const Found found = read_file(file, &bytes);
   // A file that is there but cannot be read may still hold the players'
   // scores, so only a missing one gets the default table written.
   unreadable = found == Found::unreadable;
@@ -178,15 +174,14 @@ int HiScores::Load() {
   } else {
     fill_defaults(*this);
   }
-  high = scores[0];
   return found == Found::contents ? 1 : 0;
 }
 
 int HiScores::Save() {
   if (unreadable) return 0;
   if (kept_in_memory()) return 1;
-  table_file::Writer file(table_path());
-  return file.replace(table_text(*this)) ? 1 : 0;
+  table_file::Writer writer(file.c_str());
+  return writer.replace(table_text(*this)) ? 1 : 0;
 }
 
 int HiScores::ScoreDefaults() {
@@ -203,19 +198,19 @@ int HiScores::Update(long score, const char* name) {
   }
   std::string bytes;
   if (kept_in_memory()) {
-    if (read_file(&bytes) == TableFound::contents) read_table(bytes, *this);
+    if (read_file(file, &bytes) == TableFound::contents) read_table(bytes, *this);
     enter(*this, score, name);
     return 1;
   }
-  table_file::Writer file(table_path());
-  const bool ready = file.state() == table_file::Writer::State::ready;
-  const bool reread = ready && file.contents(&bytes) == table_file::Found::contents;
+  table_file::Writer writer(file.c_str());
+  const bool ready = writer.state() == table_file::Writer::State::ready;
+  const bool reread = ready && writer.contents(&bytes) == table_file::Found::contents;
   heard(reread ? TableFound::contents : TableFound::nothing, bytes);
   if (reread) read_table(bytes, *this);
   enter(*this, score, name);
   // A file that cannot be read is never written over.
   if (ready && !reread) return 0;
-  return file.replace(table_text(*this)) ? 1 : 0;
+  return writer.replace(table_text(*this)) ? 1 : 0;
 }
 
 void HiScores::Display() {

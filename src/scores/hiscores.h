@@ -1,9 +1,10 @@
-// The ten best scores with their players' names, kept in "scores.dat" where
-// game/files.h places it.
+// The ten best scores with their players' names, kept in a file the game
+// names (where it finds "scores.dat").
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class HiScores {
  public:
@@ -16,8 +17,10 @@ class HiScores {
   // Set by Load when the file is there but cannot be read: this run then
   // never writes it, so whatever it holds stays as it is.
   bool unreadable = false;
+  // The file that holds the table; set before the first Load.
+  std::string file = "scores.dat";
 
-  // Reads the file and seeds high with the best score; answers 1. When there
+  // Reads the file; answers 1. When there
   // is no file, writes the default table and answers 0; when it cannot be
   // read, plays with the default table and answers 0.
   int Load();

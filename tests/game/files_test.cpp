@@ -196,6 +196,7 @@ TEST_F(FilesTest, TheTableIsWrittenAndReadInTheUsersFolder) {
   env_["XDG_DATA_HOME"] = (root_ / "xdg").string();
   run_installed();
   const fs::path table = root_ / "xdg" / "vortelix" / "scores.dat";
+  Highs.file = file_path("scores.dat");
   ASSERT_EQ(Highs.Load(), 0);
   ASSERT_TRUE(fs::exists(table));
   ASSERT_EQ(Highs.Update(4200, "ACE"), 1);
@@ -206,6 +207,7 @@ TEST_F(FilesTest, TheTableIsWrittenAndReadInTheUsersFolder) {
   EXPECT_EQ(Highs.scores[0], 4200);
   EXPECT_STREQ(Highs.names[0].data(), "ACE");
   newEntry = 0;
+  Highs.file = "scores.dat";
 }
 
 }  // namespace
