@@ -32,6 +32,7 @@ std::string usage_text() {
          "  VORTELIX_WAV          a file: everything the speaker played, as WAV\n"
          "  VORTELIX_TRACE        a file: the game's physics, a line per play frame\n"
          "  VORTELIX_RECORD       a file: the game recorded, to watch as VORTELIX_SCRIPT\n"
+         "  VORTELIX_SCORES       a file: the high-score table (default: with the data)\n"
          "\n"
          "Keys of the window (the game never sees them):\n"
          "  F11, Alt+Enter  fullscreen on or off\n"

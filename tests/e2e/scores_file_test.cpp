@@ -1,10 +1,14 @@
 // The high-score file as the program meets it: two copies of the game
-// playing at once in one folder, and a table that is no file at all.
+// playing at once in one folder, a table that is no file at all, and where
+// each kind of copy keeps it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e.h"
 
@@ -119,5 +124,161 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const std::string& path) { return symlink("/dev/zero", path.c_str()); },
                               S_IFLNK}),
     [](const ::testing::TestParamInfo<Strange>& info) { return std::string(info.param.name); });
+
+// Who plays: root ignores file modes, so a test started as root plays as
+// `nobody`, in folders that user owns.
+struct Player {
+  bool separate = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+Player player() {
+  Player p{false, geteuid(), getegid()};
+  if (p.uid != 0) return p;
+  if (const passwd* nobody = getpwnam("nobody")) p = {true, nobody->pw_uid, nobody->pw_gid};
+  return p;
+}
+
+// Folders of one kind of copy or another under a scratch folder, all the
+// player's: `copy(folder)` puts the program in it.
+class Copies {
+ public:
+  explicit Copies(const Player& p) : player_(p) { chmod(dir_.path().c_str(), 0755); }
+  std::string path(const std::string& rel) const { return dir_.file(rel); }
+  void folder(const std::string& rel) {
+    e2e::fs::create_directories(path(rel));
+    own(rel);
+  }
+  void file(const std::string& rel, const std::string& bytes) {
+    e2e::write_file(path(rel), bytes);
+    own(rel);
+  }
+  void data(const std::string& rel) {
+    folder(rel);
+    for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat"}) {
+      e2e::fs::copy_file(e2e::fs::path(VORTELIX_BINARY_DIR) / name, path(rel + "/" + name));
+      own(rel + "/" + name);
+    }
+  }
+  std::string program(const std::string& folder_rel) {
+    folder(folder_rel);
+    const std::string program = path(folder_rel + "/vortelix");
+    e2e::fs::copy_file(e2e::fs::path(VORTELIX_BINARY_DIR) / "vortelix", program);
+    own(folder_rel + "/vortelix");
+    return program;
+  }
+
+  // Runs `program` as the player in `cwd` with `env` only, to its end.
+  int run(const std::string& program, const std::string& cwd, std::vector<std::string> env) const {
+    env.push_back("HOME=" + path("home"));
+    env.push_back("XDG_CONFIG_HOME=" + path("home/config"));
+    env.push_back("VORTELIX_DISPLAY=headless");
+    env.push_back("VORTELIX_SCRIPT=" + path("script.txt"));
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      const bool dropped = !player_.separate ||
+                           (setgroups(0, nullptr) == 0 && setgid(player_.gid) == 0 && setuid(player_.uid) == 0);
+      if (!dropped || chdir(cwd.c_str()) != 0) _exit(99);
+      char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+      execve(program.c_str(), argv, envp.data());
+      _exit(98);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  void own(const std::string& rel) {
+    if (player_.separate) lchown(path(rel).c_str(), player_.uid, player_.gid);
+  }
+
+  TempDir dir_;
+  Player player_;
+};
+
+const char kPlanted[] = "12345Planted\r\n";
+
+struct Place {
+  const char* what;
+  // Makes the copy and the folder it starts in; answers the program, sets
+  // the folder and adds to the environment.
+  std::function<std::string(Copies&, std::string* cwd, std::vector<std::string>* env)> make;
+  const char* table;  // where the table is afterwards, under the scratch folder
+};
+
+void PrintTo(const Place& p, std::ostream* os) { *os << p.what; }
+
+class TablePlace : public ::testing::TestWithParam<Place> {};
+
+// The game starts, shows the table and quits: the table is made where the
+// rule puts it, nowhere else, and a table planted in the folder it started
+// from is neither shown nor touched.
+TEST_P(TablePlace, IsWithTheDataTheCopyPlaysFrom) {
+  const Player p = player();
+  if (geteuid() == 0 && !p.separate) GTEST_SKIP() << "running as root and there is no user nobody to play as";
+  Copies copies(p);
+  copies.folder("home");
+  copies.folder("play");
+  copies.file("play/scores.dat", kPlanted);
+  copies.file("script.txt", "100 key h\n150 key Return\n250 shot " + copies.path("home/shown.png") + "\n300 quit\n");
+  std::string cwd;
+  std::vector<std::string> env;
+  const std::string program = GetParam().make(copies, &cwd, &env);
+  ASSERT_EQ(copies.run(program, copies.path(cwd), env), 0);
+
+  const std::string table = e2e::read_file(copies.path(GetParam().table));
+  EXPECT_EQ(table, kTable);
+  EXPECT_EQ(table_line(e2e::read_png(copies.path("home/shown.png")), 0, kWhite), " 1) 00000 VOR");
+  EXPECT_EQ(e2e::read_file(copies.path("play/scores.dat")), kPlanted);
+  for (const char* elsewhere : {"home/.local/share/vortelix/scores.dat", "build/scores.dat", "game/scores.dat"}) {
+    if (std::string(elsewhere) != GetParam().table) {
+      EXPECT_FALSE(e2e::exists(copies.path(elsewhere))) << elsewhere;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, TablePlace,
+    ::testing::Values(
+        Place{"BuildCopyInAFolderOfItsData",
+              [](Copies& c, std::string* cwd, std::vector<std::string>*) {
+                c.data("build");
+                c.data("game");
+                *cwd = "game";
+                return c.program("build");
+              },
+              "game/scores.dat"},
+        Place{"BuildCopyStartedElsewhere",
+              [](Copies& c, std::string* cwd, std::vector<std::string>*) {
+                c.data("build");
+                *cwd = "play";
+                return c.program("build");
+              },
+              "build/scores.dat"},
+        Place{"InstalledCopyStartedElsewhere",
+              [](Copies& c, std::string* cwd, std::vector<std::string>*) {
+                c.data(std::string("prefix/bin/") + VORTELIX_DATA_FROM_BIN);
+                *cwd = "play";
+                return c.program("prefix/bin");
+              },
+              "home/.local/share/vortelix/scores.dat"},
+        Place{"NamedOutright",
+              [](Copies& c, std::string* cwd, std::vector<std::string>* env) {
+                c.data("build");
+                c.folder("shared");
+                env->push_back("VORTELIX_SCORES=" + c.path("shared/vortelix.scores"));
+                *cwd = "play";
+                return c.program("build");
+              },
+              "shared/vortelix.scores"}),
+    [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.what); });
 
 }  // namespace

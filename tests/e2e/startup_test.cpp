@@ -42,7 +42,10 @@ TEST_P(MissingFile, EndsWithItsNameAndStatus10LeavingTheDefaultTable) {
                                  nullptr, e2e::lone_copy_of_game(dir));
   EXPECT_EQ(r.status, 10);
   EXPECT_EQ(r.out, std::string("Can't open ") + GetParam() + " file.\n\n");
-  EXPECT_EQ(lines_of(e2e::read_file(dir.file("scores.dat"))), default_table());
+  // Without its data the folder is not the game's: the table is beside the
+  // program.
+  EXPECT_FALSE(e2e::exists(dir.file("scores.dat")));
+  EXPECT_EQ(lines_of(e2e::read_file(dir.file("bin/scores.dat"))), default_table());
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, MissingFile, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
@@ -60,12 +63,21 @@ TEST_P(DataFileIsAFolder, EndsLikeAMissingOne) {
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, DataFileIsAFolder, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
 
+// The table goes with the data, beside the program, and never into the
+// folder the game was started from.
 TEST(Startup, StartedInAFolderWithoutDataTheGameReadsTheDataBesideIt) {
   TempDir dir;
-  const e2e::Result r = e2e::play(dir, "200 shot menu.png\n201 quit\n", 1);
+  const std::string program = e2e::lone_copy_of_game(dir);
+  for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat"}) {
+    e2e::fs::copy_file(e2e::fs::path(VORTELIX_BINARY_DIR) / name, dir.file(std::string("bin/") + name));
+  }
+  e2e::write_file(dir.file("script.txt"), "200 shot menu.png\n201 quit\n");
+  const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt")}, {},
+                                 nullptr, program);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(e2e::exists(dir.file("menu.png")));
-  EXPECT_EQ(lines_of(e2e::read_file(dir.file("scores.dat"))), default_table());
+  EXPECT_FALSE(e2e::exists(dir.file("scores.dat")));
+  EXPECT_EQ(lines_of(e2e::read_file(dir.file("bin/scores.dat"))), default_table());
 }
 
 // Answered before anything else: no window, no settings read, no table.
