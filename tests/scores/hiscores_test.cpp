@@ -265,3 +265,34 @@ TEST_F(HiScoresTest, UpdateInsertsIntoTheTableOnDisk) {
   EXPECT_STREQ(mine.names[1].data(), "Mine");
   EXPECT_EQ(mine.scores[1], 400);
 }
+
+namespace {
+
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Every save opens the table, and a copy that plays for hours saves many
+// times: none may leave a descriptor behind, whether it makes the table,
+// replaces it or fails.
+TEST_F(HiScoresTest, SavesLeaveNoDescriptorOpen) {
+  HiScores h;
+  ASSERT_EQ(h.Load(), 0);
+  const size_t before = open_descriptors();
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_EQ(h.Update(100 * i, "Ann"), 1);
+    ASSERT_EQ(h.Save(), 1);
+    fs::remove("scores.dat");
+    ASSERT_EQ(h.Save(), 1);
+  }
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions("scores.dat", fs::perms::owner_read);
+  h.Save();
+  h.Update(900, "Bea");
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(open_descriptors(), before);
+}

@@ -358,6 +358,14 @@ const Case kCases[] = {
        s.link("play/scores.dat", "../other/scores.dat");
      },
      1, 1, "old+Winner", "other/scores.dat 640 player old+Winner\nplay/scores.dat -> ../other/scores.dat\n"},
+    {"ChainOfTwoLinksSavesToTheLastTarget",
+     [](Scratch& s) {
+       s.file("other/scores.dat", kOld, 0640);
+       s.link("other/hop", "scores.dat");
+       s.link("play/scores.dat", "../other/hop");
+     },
+     1, 1, "old+Winner",
+     "other/hop -> scores.dat\nother/scores.dat 640 player old+Winner\nplay/scores.dat -> ../other/hop\n"},
     {"SymlinkIntoAReadOnlyFolderWritesItsTargetInPlace",
      [](Scratch& s) {
        s.file("other/scores.dat", kOld, 0644);
