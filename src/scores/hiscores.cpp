@@ -1,6 +1,7 @@
 #include "scores/hiscores.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -153,6 +154,37 @@ void enter(HiScores& h, long score, const char* name) {
   if (place >= 0) newEntry = static_cast<int16_t>(place);
 }
 
+// A save that finds the table made or replaced by another copy reads it
+// again; only copies saving without end could keep that up.
+constexpr int kSaveTries = 20;
+
+// A file name or a reason as a message shows it: control characters,
+// non-ASCII bytes and the backslash as \xHH, so that the line never sends a
+// terminal anything but plain text.
+std::string plain(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127 && c != '\\') {
+      out += c;
+    } else {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02x", byte);
+      out += code;
+    }
+  }
+  return out;
+}
+
+// The picture stays as it is; the player is told on standard error, in one
+// line, that the score lasts only until the game ends. Answers 0, Save's
+// answer for a table not written.
+int said_unsaved(const std::string& file, const std::string& why) {
+  std::fprintf(stderr, "vortelix: the high scores were not saved to %s: %s\n", plain(file).c_str(),
+               plain(why).c_str());
+  return 0;
+}
+
 // The texts of the table's window, which its items show.
 std::array<string, HiScores::kEntries> displayLines;
 
@@ -178,10 +210,13 @@ int HiScores::Load() {
 }
 
 int HiScores::Save() {
-  if (unreadable) return 0;
+  if (unreadable) return said_unsaved(file, "it could not be read, so it is kept as it is");
   if (kept_in_memory()) return 1;
   table_file::Writer writer(file.c_str());
-  return writer.replace(table_text(*this)) ? 1 : 0;
+  // A table another copy made or saved meanwhile is kept: it may hold a
+  // score this one never saw.
+  if (writer.replace(table_text(*this)) != table_file::Writer::Saved::failed) return 1;
+  return said_unsaved(file, writer.why());
 }
 
 int HiScores::ScoreDefaults() {
@@ -194,7 +229,7 @@ int HiScores::Check(long score) { return score > scores[kEntries - 1] ? 1 : 0; }
 int HiScores::Update(long score, const char* name) {
   if (unreadable) {
     enter(*this, score, name);
-    return 0;
+    return said_unsaved(file, "it could not be read, so it is kept as it is");
   }
   std::string bytes;
   if (kept_in_memory()) {
@@ -202,15 +237,26 @@ int HiScores::Update(long score, const char* name) {
     enter(*this, score, name);
     return 1;
   }
-  table_file::Writer writer(file.c_str());
-  const bool ready = writer.state() == table_file::Writer::State::ready;
-  const bool reread = ready && writer.contents(&bytes) == table_file::Found::contents;
-  heard(reread ? TableFound::contents : TableFound::nothing, bytes);
-  if (reread) read_table(bytes, *this);
-  enter(*this, score, name);
-  // A file that cannot be read is never written over.
-  if (ready && !reread) return 0;
-  return writer.replace(table_text(*this)) ? 1 : 0;
+  // Each try starts from the table as last read, so that the entry goes in
+  // once, into what the file holds when it is saved.
+  HiScores base = *this;
+  for (int tries = 1;; ++tries) {
+    table_file::Writer writer(file.c_str());
+    const bool ready = writer.state() == table_file::Writer::State::ready;
+    const bool reread = ready && writer.contents(&bytes) == table_file::Found::contents;
+    if (reread) read_table(bytes, base);
+    *this = base;
+    enter(*this, score, name);
+    // A file that cannot be read is never written over.
+    const table_file::Writer::Saved saved =
+        ready && !reread ? table_file::Writer::Saved::failed : writer.replace(table_text(*this));
+    if (saved == table_file::Writer::Saved::preempted && tries < kSaveTries) continue;
+    heard(reread ? TableFound::contents : TableFound::nothing, bytes);
+    if (saved == table_file::Writer::Saved::done) return 1;
+    if (ready && !reread) return said_unsaved(file, "it could not be read again");
+    if (saved == table_file::Writer::Saved::failed) return said_unsaved(file, writer.why());
+    return said_unsaved(file, "other copies of the game kept replacing it");
+  }
 }
 
 void HiScores::Display() {

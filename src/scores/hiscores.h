@@ -24,7 +24,9 @@ class HiScores {
   // is no file, writes the default table and answers 0; when it cannot be
   // read, plays with the default table and answers 0.
   int Load();
-  // Writes the table; answers 1, or 0 when the file could not be written.
+  // Writes the table; answers 1, or 0 when the file could not be written,
+  // which is said in one line on standard error. A file another copy made
+  // or replaced while this one saved is left as that copy wrote it.
   int Save();
   int ScoreDefaults();
   // 1 when the score would enter the table.
@@ -34,7 +36,8 @@ class HiScores {
   // one read the file: the entry goes into the table the file holds now,
   // read under a lock that keeps other copies out until the save is done,
   // and that table becomes this one. A file that cannot be written is not
-  // read again; the entry goes into the table as it is.
+  // read again; the entry goes into the table as it is, and the failure is
+  // said on standard error as for Save.
   int Update(long score, const char* name);
   // Shows the table in a window until it is closed. The one line that can
   // be chosen, and so closes it, is the entry newEntry names, which then
