@@ -8,11 +8,14 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -91,6 +94,48 @@ TEST(SharedTable, TwoCopiesEnteringNamesAtOnceKeepBothScores) {
   const e2e::Image shown = e2e::read_png(dir.file("table-" + second + ".png"));
   EXPECT_EQ(table_line(shown, 0, kBlack), " 1) 00400 " + first);
   EXPECT_EQ(table_line(shown, 1, kWhite), " 2) 00400 " + second);
+}
+
+// Whether the game's thread is asleep in nanosleep: a headless run never
+// sleeps but while it waits for the table's lock.
+bool waiting_for_the_lock(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number == SYS_nanosleep || number == SYS_clock_nanosleep;
+}
+
+// Anyone who may read the table can hold a shared lock on it for as long as
+// they like. A quit signal while the game waits for it, just after a name
+// was entered, still sees that name saved, and the game ends by itself,
+// well before the last resort a second after the signal.
+TEST(SharedTable, AQuitWhileAReaderHoldsTheLockSavesTheNameFirst) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("scores.dat"), kTable);
+  const int reader = open(dir.file("scores.dat").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(flock(reader, LOCK_SH), 0);
+  e2e::write_file(dir.file("script.txt"), script("ACE"));
+  std::atomic<pid_t> game{0};
+  e2e::Result result;
+  std::thread run([&] {
+    result = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5", "VORTELIX_SCRIPT=" + dir.file("script.txt")},
+                      {}, [&game](pid_t pid) { game = pid; });
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while ((game == 0 || !waiting_for_the_lock(game)) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const bool waited = game != 0 && waiting_for_the_lock(game);
+  if (waited) kill(game, SIGTERM);
+  run.join();
+  close(reader);
+  ASSERT_TRUE(waited) << "the game never waited for the lock";
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err.find("still running"), std::string::npos) << result.err;
+  EXPECT_EQ(e2e::read_file(dir.file("scores.dat")).rfind("00400ACE\r\n00000VORTELIX\r\n", 0), 0u)
+      << e2e::read_file(dir.file("scores.dat"));
 }
 
 struct Strange {
