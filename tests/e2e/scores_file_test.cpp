@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -190,6 +191,33 @@ Player player() {
 class Copies {
  public:
   explicit Copies(const Player& p) : player_(p) { chmod(dir_.path().c_str(), 0755); }
+  Copies(const Copies&) = delete;
+  Copies& operator=(const Copies&) = delete;
+  ~Copies() {
+    for (const std::string& m : mounts_) umount2(m.c_str(), MNT_DETACH);
+  }
+  // A small file system of its own at `rel`, the player's; false where
+  // none can be mounted (not root, or no right to mount).
+  bool small_file_system(const std::string& rel) {
+    folder(rel);
+    if (mount("tmpfs", path(rel).c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) return false;
+    mounts_.push_back(path(rel));
+    own(rel);
+    return true;
+  }
+  bool read_only(const std::string& rel) {
+    return mount("tmpfs", path(rel).c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  // Fills the file system at `rel` to the last byte.
+  void fill(const std::string& rel) {
+    const int fd = open(path(rel + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, "x", 1) > 0) {
+    }
+    close(fd);
+  }
   std::string path(const std::string& rel) const { return dir_.file(rel); }
   void folder(const std::string& rel) {
     e2e::fs::create_directories(path(rel));
@@ -214,7 +242,8 @@ class Copies {
     return program;
   }
 
-  // Runs `program` as the player in `cwd` with `env` only, to its end.
+  // Runs `program` as the player in `cwd` with `env` only, to its end;
+  // what it says on standard error goes to home/stderr.txt.
   int run(const std::string& program, const std::string& cwd, std::vector<std::string> env) const {
     env.push_back("HOME=" + path("home"));
     env.push_back("XDG_CONFIG_HOME=" + path("home/config"));
@@ -226,8 +255,9 @@ class Copies {
     const pid_t pid = fork();
     if (pid == 0) {
       const int quiet = open("/dev/null", O_WRONLY);
+      const int said = open(path("home/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(quiet, 1);
-      dup2(quiet, 2);
+      dup2(said, 2);
       const bool dropped = !player_.separate ||
                            (setgroups(0, nullptr) == 0 && setgid(player_.gid) == 0 && setuid(player_.uid) == 0);
       if (!dropped || chdir(cwd.c_str()) != 0) _exit(99);
@@ -247,6 +277,7 @@ class Copies {
 
   TempDir dir_;
   Player player_;
+  std::vector<std::string> mounts_;
 };
 
 const char kPlanted[] = "12345Planted\r\n";
@@ -325,5 +356,85 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "shared/vortelix.scores"}),
     [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.what); });
+
+struct FailedSave {
+  const char* what;
+  // Sets up the folder "game", where the game starts; false: it cannot be
+  // set up on this machine.
+  std::function<bool(Copies&)> make;
+  int saves;  // the saves that fail in the run
+  const char* reason;
+};
+
+void PrintTo(const FailedSave& f, std::ostream* os) { *os << f.what; }
+
+class UnsavedTable : public ::testing::TestWithParam<FailedSave> {};
+
+// "New Game", a score of 400 and a name, with the table shown after it: a
+// save that fails says so in one line on standard error, naming the table
+// and the reason, and the game shows what it shows when the save works.
+TEST_P(UnsavedTable, SaysSoOnStandardErrorAndShowsWhatASavedOneShows) {
+  const Player p = player();
+  if (geteuid() == 0 && !p.separate) GTEST_SKIP() << "running as root and there is no user nobody to play as";
+  const auto shown_after_the_save = [&](Copies& copies, const std::string& program) {
+    std::string s = script("ACE");
+    const std::string home = copies.path("home") + "/";
+    for (const char* shot : {"name-ACE.png", "table-ACE.png"}) s.replace(s.find(shot), 0, home);
+    copies.file("script.txt", s);
+    const int status = copies.run(program, copies.path("game"), {"VORTELIX_SEED=5"});
+    EXPECT_EQ(status, 0);
+    return e2e::read_png(copies.path("home/table-ACE.png"));
+  };
+
+  Copies saved(p);
+  saved.folder("home");
+  saved.data("game");
+  saved.file("game/scores.dat", kTable);
+  const e2e::Image expected = shown_after_the_save(saved, saved.program("bin"));
+  ASSERT_EQ(e2e::read_file(saved.path("home/stderr.txt")), "");
+
+  Copies copies(p);
+  copies.folder("home");
+  if (!GetParam().make(copies)) GTEST_SKIP() << "no file system can be mounted here";
+  const e2e::Image shown = shown_after_the_save(copies, copies.program("bin"));
+  std::string lines;
+  for (int i = 0; i < GetParam().saves; ++i) {
+    lines += std::string("vortelix: the high scores were not saved to scores.dat: ") + GetParam().reason + "\n";
+  }
+  EXPECT_EQ(e2e::read_file(copies.path("home/stderr.txt")), lines);
+  EXPECT_EQ(shown.pixels.size(), expected.pixels.size());
+  EXPECT_TRUE(shown.pixels.size() == expected.pixels.size() &&
+              std::equal(shown.pixels.begin(), shown.pixels.end(), expected.pixels.begin(), e2e::same));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, UnsavedTable,
+    ::testing::Values(
+        // The default table cannot be made at the start, nor the entry saved.
+        FailedSave{"FolderThatCannotBeWritten",
+                   [](Copies& c) {
+                     c.data("game");
+                     chmod(c.path("game").c_str(), 0555);
+                     return true;
+                   },
+                   2, "Permission denied"},
+        FailedSave{"FullDisk",
+                   [](Copies& c) {
+                     if (!c.small_file_system("game")) return false;
+                     c.data("game");
+                     c.file("game/scores.dat", kTable);
+                     c.fill("game");
+                     return true;
+                   },
+                   1, "No space left on device"},
+        FailedSave{"ReadOnlyFileSystem",
+                   [](Copies& c) {
+                     if (!c.small_file_system("game")) return false;
+                     c.data("game");
+                     c.file("game/scores.dat", kTable);
+                     return c.read_only("game");
+                   },
+                   1, "Read-only file system"}),
+    [](const ::testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.what); });
 
 }  // namespace
