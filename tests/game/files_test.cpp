@@ -184,8 +184,8 @@ TEST_F(FilesTest, AnotherLayoutIsFollowedByItsRelativePath) {
   EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
 }
 
-// A folder or a pipe by the name is opened and fails, or waits, as it
-// always did; the copy beside the game does not stand in for it.
+// A folder or a pipe by the name is opened and fails as a missing file
+// does; the copy beside the game does not stand in for it.
 TEST_F(FilesTest, WhateverBearsTheNameInTheCurrentDirectoryIsTheOneOpened) {
   fs::create_directory(work() / "brick1.dat");
   fs::create_symlink(work() / "nowhere", work() / "brick2.dat");
