@@ -121,8 +121,9 @@ TEST(SharedTable, AQuitWhileAReaderHoldsTheLockSavesTheNameFirst) {
   std::atomic<pid_t> game{0};
   e2e::Result result;
   std::thread run([&] {
-    result = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5", "VORTELIX_SCRIPT=" + dir.file("script.txt")},
-                      {}, [&game](pid_t pid) { game = pid; });
+    const std::vector<std::string> env = {"VORTELIX_DISPLAY=headless", "VORTELIX_SEED=5",
+                                          "VORTELIX_SCRIPT=" + dir.file("script.txt")};
+    result = e2e::run(dir, env, {}, [&game](pid_t pid) { game = pid; });
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while ((game == 0 || !waiting_for_the_lock(game)) && std::chrono::steady_clock::now() < deadline) {
