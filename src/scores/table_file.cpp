@@ -265,8 +265,9 @@ Writer::Outcome Writer::put_in_place(const std::string& temp) {
       return Outcome::written;
     }
     if (errno == EEXIST) return Outcome::preempted;
-    // A file system without hard links: the rename is the next best thing.
-    if (errno != EPERM && errno != EOPNOTSUPP) {
+    // A file system without hard links (the browser's, say, answers EMLINK):
+    // the rename is the next best thing.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
       failed(errno);
       return Outcome::failed;
     }
