@@ -176,6 +176,8 @@ std::string plain(const std::string& text) {
   return out;
 }
 
+const char kNotRead[] = "it could not be read, so it is kept as it is";
+
 // The picture stays as it is; the player is told on standard error, in one
 // line, that the score lasts only until the game ends. Answers 0, Save's
 // answer for a table not written.
@@ -209,9 +211,10 @@ int HiScores::Load() {
   return found == Found::contents ? 1 : 0;
 }
 
+// A playback writes nothing, and so has no failed save to tell of.
 int HiScores::Save() {
-  if (unreadable) return said_unsaved(file, "it could not be read, so it is kept as it is");
-  if (kept_in_memory()) return 1;
+  if (kept_in_memory()) return unreadable ? 0 : 1;
+  if (unreadable) return said_unsaved(file, kNotRead);
   table_file::Writer writer(file.c_str());
   // A table another copy made or saved meanwhile is kept: it may hold a
   // score this one never saw.
@@ -229,7 +232,7 @@ int HiScores::Check(long score) { return score > scores[kEntries - 1] ? 1 : 0; }
 int HiScores::Update(long score, const char* name) {
   if (unreadable) {
     enter(*this, score, name);
-    return said_unsaved(file, "it could not be read, so it is kept as it is");
+    return kept_in_memory() ? 0 : said_unsaved(file, kNotRead);
   }
   std::string bytes;
   if (kept_in_memory()) {
@@ -241,6 +244,7 @@ int HiScores::Update(long score, const char* name) {
   // once, into what the file holds when it is saved.
   HiScores base = *this;
   for (int tries = 1;; ++tries) {
+    bytes.clear();
     table_file::Writer writer(file.c_str());
     const bool ready = writer.state() == table_file::Writer::State::ready;
     const bool reread = ready && writer.contents(&bytes) == table_file::Found::contents;
