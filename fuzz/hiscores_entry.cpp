@@ -3,7 +3,6 @@
 
 #include "fuzz/entries.h"
 #include "fuzz/scratch.h"
-#include "game/objects.h"
 #include "scores/hiscores.h"
 
 namespace fuzz {
@@ -21,7 +20,6 @@ void hiscores(const uint8_t* data, size_t size) {
     const auto& name = table.names[i];
     if (std::memchr(name.data(), '\0', name.size()) == nullptr) std::abort();
   }
-  if (high != table.scores[0]) std::abort();
 }
 
 }  // namespace fuzz

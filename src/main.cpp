@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
     return fail("cannot write the trace file " + host::shown(settings.trace));
 
-  locate_files();
+  locate_files(settings.scores);
   std::atexit(close_host);
   {
     const host::QuitSignalsHeld held;

@@ -1,6 +1,7 @@
 // The lower layers of the source tree include only what lies below them, so
-// that the fatal-error exit, the kit and the display never reach up into the
-// game: a table of each folder and the folders its files may include.
+// that the fatal-error exit, the kit, the display and the high-score table
+// never reach up into the game: a table of each folder and the folders its
+// files may include.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@ const Layer kLayers[] = {
     {"display", {"core", "display", "kit"}},
     {"input", {"input", "kit"}},
     {"menu", {"core", "display", "input", "kit", "menu"}},
+    {"scores", {"core", "display", "input", "kit", "menu", "scores"}},
 };
 
 TEST(Layers, LowerFoldersIncludeNothingAboveThem) {

@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pilot: cannot write %s\n", trace.c_str());
     return 1;
   }
-  locate_files();
+  locate_files("");
   host::HeadlessHost headless;
   kit::install_host(&headless);
   Pilot pilot(quitAt);

@@ -36,12 +36,16 @@ Folders folders_of(const FileSearch& search) {
   return folders;
 }
 
+bool here(const char* name) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(name, ignored));
+}
+
 // Whatever bears the name in the current directory is the one opened, as it
 // always was, even when it is no file that can be read. A file found nowhere
 // keeps its bare name, so that opening it fails, and is reported.
 std::string data_file(const char* name, const Folders& folders) {
-  std::error_code ignored;
-  if (fs::exists(fs::symlink_status(name, ignored))) return name;
+  if (here(name)) return name;
   for (const fs::path& folder : {folders.executable, folders.installed}) {
     if (folder.empty()) continue;
     const fs::path there = folder / name;
@@ -77,9 +81,19 @@ void make_folder(const fs::path& folder) {
   if (fs::create_directory(folder, ignored)) fs::permissions(folder, fs::perms::owner_all, ignored);
 }
 
-std::string scores_file(bool installed, const FileSearch& search) {
-  std::error_code ignored;
-  if (!installed || fs::exists(kNames[kScores], ignored)) return kNames[kScores];
+bool data_here() {
+  for (int i = 0; i < kScores; ++i) {
+    if (!here(kNames[i])) return false;
+  }
+  return true;
+}
+
+// A scores.dat in the current directory counts for nothing by itself: a
+// table planted there never stands in for the player's own.
+std::string scores_file(const Folders& folders, const FileSearch& search) {
+  if (!search.table.empty()) return search.table;
+  if (folders.executable.empty() || data_here()) return kNames[kScores];
+  if (folders.installed.empty()) return (folders.executable / kNames[kScores]).string();
   const fs::path folder = user_data_folder(search);
   if (folder.empty()) return kNames[kScores];
   make_folder(folder);
@@ -92,11 +106,12 @@ void locate_files(const FileSearch& search) {
   const Folders folders = folders_of(search);
   for (int i = 0; i < kScores; ++i) paths[i] = data_file(kNames[i], folders);
   is_installed = !folders.installed.empty();
-  paths[kScores] = scores_file(is_installed, search);
+  paths[kScores] = scores_file(folders, search);
 }
 
-void locate_files() {
+void locate_files(const std::string& table) {
   FileSearch search;
+  search.table = table;
   std::error_code ignored;
   search.executable = fs::read_symlink("/proc/self/exe", ignored).string();
 #ifdef VORTELIX_DATA_FROM_BIN

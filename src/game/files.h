@@ -1,15 +1,18 @@
-// Where the game's files are. The data files are read from the current
-// directory, as they always were, then from the folder of the executable
-// (a build folder holds them there), then from the installed data folder,
+// Where the game's files are. Each data file is read from the current
+// directory, as it always was, then from the folder of the executable (a
+// build folder holds them there), then from the installed data folder,
 // found from the executable too (../share/vortelix beside bin/), so that an
-// installed tree works wherever it was installed or moved to. The high-score
-// table is kept in the current directory too, except that an installed copy
-// started where there is no "scores.dat" keeps it in the user's data folder,
-// $XDG_DATA_HOME/vortelix (~/.local/share/vortelix when that is unset).
+// installed tree works wherever it was installed or moved to.
+//
+// The high-score table lives with the data the game plays from: in the
+// current directory when that holds all three data files (the game run in
+// its own folder); otherwise in the user's data folder for an installed
+// copy, $XDG_DATA_HOME/vortelix (~/.local/share/vortelix when that is
+// unset), and beside the executable for any other copy, such as the one in
+// a build folder. A table named outright (VORTELIX_SCORES) is used as named.
 //
 // A copy counts as installed when the installed data folder lies where it
-// would beside its executable, so a copy in a build folder keeps its table
-// in the current directory.
+// would beside its executable.
 #pragma once
 
 #include <functional>
@@ -23,6 +26,8 @@ struct FileSearch {
   std::string dataFromBin = "../share/vortelix";
   // The value of an environment variable, or null when it is unset.
   std::function<const char*(const char* name)> env;
+  // The table's file, named outright; empty: found by the rule above.
+  std::string table;
 };
 
 // Resolves "brick1.dat", "brick2.dat", "brick4.dat" and "scores.dat" once,
@@ -30,8 +35,8 @@ struct FileSearch {
 // is its bare name, in the current directory.
 void locate_files(const FileSearch& search);
 // The program's own search: /proc/self/exe, the layout the build installs,
-// and the process's environment.
-void locate_files();
+// the process's environment, and the table named outright or empty.
+void locate_files(const std::string& table);
 
 // The path to open for one of the four files, by its name.
 const char* file_path(const char* name);

@@ -17,6 +17,7 @@
 #include "game/trace.h"
 #include "input/input.h"
 #include "kit/clock.h"
+#include "kit/data_file.h"
 #include "kit/keyboard.h"
 #include "kit/random.h"
 #include "kit/video.h"
@@ -29,7 +30,9 @@ int fade_delay() { return 5 * (Timie[0] / Timie[2]); }
 void game_module_init() {
   g.startMode = static_cast<int16_t>(fg_getmode());
   g.Init(19, 1, nullptr);
+  Highs.file = file_path("scores.dat");
   Highs.Load();
+  high = Highs.scores[0];
   Timie[2] = 12800;
   Timie[0] = static_cast<int16_t>(fg_measure());
 }
@@ -78,10 +81,15 @@ int mode_from_switches(int argc, char** argv) {
   return mode;
 }
 
-// A file that opens but cannot be read, such as a folder of that name, is
-// no more a sound file than a missing one; a short one just lacks effects.
+// Four effects of the longest kind, each a count, a weight and its pairs of
+// 16-bit values.
+constexpr size_t kMaxSoundBytes = 4 * 2 * (2 + 2 * static_cast<size_t>(soundz::kMaxPairs));
+
+// A file that cannot be read as one, such as a folder of that name, a FIFO
+// or a device, or one too long for four effects, is no more a sound file
+// than a missing one; a short one just lacks effects.
 void load_sounds() {
-  FILE* f = std::fopen(file_path("brick4.dat"), "rb");
+  FILE* f = kit::open_data_file(file_path("brick4.dat"), kMaxSoundBytes);
   if (f == nullptr) Die("Can't open brick4.dat file.\n");
   sPaddle.Load(f);
   sBrick.Load(f);

@@ -103,6 +103,7 @@ bool parse_settings(const Lookup& lookup, Settings* out, std::string* error) {
   }
   s.trace = get("VORTELIX_TRACE");
   s.record = get("VORTELIX_RECORD");
+  s.scores = get("VORTELIX_SCORES");
   *out = s;
   return true;
 }

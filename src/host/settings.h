@@ -33,6 +33,7 @@ struct Settings {
   Scale scale = Scale::sharp;
   std::string trace;  // VORTELIX_TRACE; empty: none
   std::string record;  // VORTELIX_RECORD; empty: none
+  std::string scores;  // VORTELIX_SCORES; empty: where the data is
   // The command line after the program's name; main fills it in.
   std::vector<std::string> args;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "kit/data_file.h"
 #include "kit/screen.h"
 #include "kit/video.h"
 
@@ -48,9 +49,17 @@ void RunPainter::paint(uint8_t value, int count) {
 
 }  // namespace kit::picture
 
+namespace {
+
+// A page of 320 x 200 pixels in runs of one pixel takes 128000 bytes; a
+// file many times that is no picture the program can show.
+constexpr size_t kMaxPictureBytes = 1024 * 1024;
+
+}  // namespace
+
 int fg_dispfile(const char* name, int width, int /*format*/) {
   if (name == nullptr) return 1;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name, "rb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(kit::open_data_file(name, kMaxPictureBytes), &std::fclose);
   if (!file) return 1;
   const kit::screen::State& s = kit::screen::state();
   uint8_t* page = kit::screen::drawable(s.active);

@@ -1,6 +1,7 @@
 #include "scores/hiscores.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,8 +9,6 @@
 
 #include "core/strlib.h"
 #include "core/strng.h"
-#include "game/files.h"
-#include "game/objects.h"
 #include "menu/items.h"
 #include "menu/menu.h"
 #include "scores/table_file.h"
@@ -20,8 +19,6 @@ int16_t newEntry = 0;
 
 namespace {
 
-const char* table_path() { return file_path("scores.dat"); }
-
 TableReads table_reads;
 
 bool kept_in_memory() { return static_cast<bool>(table_reads.answer); }
@@ -30,12 +27,12 @@ void heard(TableFound found, const std::string& bytes) {
   if (table_reads.heard) table_reads.heard(found, bytes);
 }
 
-TableFound read_file(std::string* bytes) {
+TableFound read_file(const std::string& path, std::string* bytes) {
   TableFound found;
   if (kept_in_memory()) {
     found = table_reads.answer(bytes);
   } else {
-    switch (table_file::read(table_path(), bytes)) {
+    switch (table_file::read(path.c_str(), bytes)) {
       case table_file::Found::contents: found = TableFound::contents; break;
       case table_file::Found::missing: found = TableFound::missing; break;
       default: found = TableFound::unreadable; break;
@@ -157,6 +154,39 @@ void enter(HiScores& h, long score, const char* name) {
   if (place >= 0) newEntry = static_cast<int16_t>(place);
 }
 
+// A save that finds the table made or replaced by another copy reads it
+// again; only copies saving without end could keep that up.
+constexpr int kSaveTries = 20;
+
+// A file name or a reason as a message shows it: control characters,
+// non-ASCII bytes and the backslash as \xHH, so that the line never sends a
+// terminal anything but plain text.
+std::string plain(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127 && c != '\\') {
+      out += c;
+    } else {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02x", byte);
+      out += code;
+    }
+  }
+  return out;
+}
+
+const char kNotRead[] = "it could not be read, so it is kept as it is";
+
+// The picture stays as it is; the player is told on standard error, in one
+// line, that the score lasts only until the game ends. Answers 0, Save's
+// answer for a table not written.
+int said_unsaved(const std::string& file, const std::string& why) {
+  std::fprintf(stderr, "vortelix: the high scores were not saved to %s: %s\n", plain(file).c_str(),
+               plain(why).c_str());
+  return 0;
+}
+
 // The texts of the table's window, which its items show.
 std::array<string, HiScores::kEntries> displayLines;
 
@@ -167,7 +197,7 @@ void set_table_reads(TableReads reads) { table_reads = std::move(reads); }
 int HiScores::Load() {
   using Found = TableFound;
   std::string bytes;
-  const Found found = read_file(&bytes);
+  const Found found = read_file(file, &bytes);
   // A file that is there but cannot be read may still hold the players'
   // scores, so only a missing one gets the default table written.
   unreadable = found == Found::unreadable;
@@ -178,15 +208,18 @@ int HiScores::Load() {
   } else {
     fill_defaults(*this);
   }
-  high = scores[0];
   return found == Found::contents ? 1 : 0;
 }
 
+// A playback writes nothing, and so has no failed save to tell of.
 int HiScores::Save() {
-  if (unreadable) return 0;
-  if (kept_in_memory()) return 1;
-  table_file::Writer file(table_path());
-  return file.replace(table_text(*this)) ? 1 : 0;
+  if (kept_in_memory()) return unreadable ? 0 : 1;
+  if (unreadable) return said_unsaved(file, kNotRead);
+  table_file::Writer writer(file.c_str());
+  // A table another copy made or saved meanwhile is kept: it may hold a
+  // score this one never saw.
+  if (writer.replace(table_text(*this)) != table_file::Writer::Saved::failed) return 1;
+  return said_unsaved(file, writer.why());
 }
 
 int HiScores::ScoreDefaults() {
@@ -199,23 +232,35 @@ int HiScores::Check(long score) { return score > scores[kEntries - 1] ? 1 : 0; }
 int HiScores::Update(long score, const char* name) {
   if (unreadable) {
     enter(*this, score, name);
-    return 0;
+    return kept_in_memory() ? 0 : said_unsaved(file, kNotRead);
   }
   std::string bytes;
   if (kept_in_memory()) {
-    if (read_file(&bytes) == TableFound::contents) read_table(bytes, *this);
+    if (read_file(file, &bytes) == TableFound::contents) read_table(bytes, *this);
     enter(*this, score, name);
     return 1;
   }
-  table_file::Writer file(table_path());
-  const bool ready = file.state() == table_file::Writer::State::ready;
-  const bool reread = ready && file.contents(&bytes) == table_file::Found::contents;
-  heard(reread ? TableFound::contents : TableFound::nothing, bytes);
-  if (reread) read_table(bytes, *this);
-  enter(*this, score, name);
-  // A file that cannot be read is never written over.
-  if (ready && !reread) return 0;
-  return file.replace(table_text(*this)) ? 1 : 0;
+  // Each try starts from the table as last read, so that the entry goes in
+  // once, into what the file holds when it is saved.
+  HiScores base = *this;
+  for (int tries = 1;; ++tries) {
+    bytes.clear();
+    table_file::Writer writer(file.c_str());
+    const bool ready = writer.state() == table_file::Writer::State::ready;
+    const bool reread = ready && writer.contents(&bytes) == table_file::Found::contents;
+    if (reread) read_table(bytes, base);
+    *this = base;
+    enter(*this, score, name);
+    // A file that cannot be read is never written over.
+    const table_file::Writer::Saved saved =
+        ready && !reread ? table_file::Writer::Saved::failed : writer.replace(table_text(*this));
+    if (saved == table_file::Writer::Saved::preempted && tries < kSaveTries) continue;
+    heard(reread ? TableFound::contents : TableFound::nothing, bytes);
+    if (saved == table_file::Writer::Saved::done) return 1;
+    if (ready && !reread) return said_unsaved(file, "it could not be read again");
+    if (saved == table_file::Writer::Saved::failed) return said_unsaved(file, writer.why());
+    return said_unsaved(file, "other copies of the game kept replacing it");
+  }
 }
 
 void HiScores::Display() {

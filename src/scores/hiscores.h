@@ -1,9 +1,10 @@
-// The ten best scores with their players' names, kept in "scores.dat" where
-// game/files.h places it.
+// The ten best scores with their players' names, kept in a file the game
+// names (where it finds "scores.dat").
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class HiScores {
  public:
@@ -16,12 +17,16 @@ class HiScores {
   // Set by Load when the file is there but cannot be read: this run then
   // never writes it, so whatever it holds stays as it is.
   bool unreadable = false;
+  // The file that holds the table; set before the first Load.
+  std::string file = "scores.dat";
 
-  // Reads the file and seeds high with the best score; answers 1. When there
+  // Reads the file; answers 1. When there
   // is no file, writes the default table and answers 0; when it cannot be
   // read, plays with the default table and answers 0.
   int Load();
-  // Writes the table; answers 1, or 0 when the file could not be written.
+  // Writes the table; answers 1, or 0 when the file could not be written,
+  // which is said in one line on standard error. A file another copy made
+  // or replaced while this one saved is left as that copy wrote it.
   int Save();
   int ScoreDefaults();
   // 1 when the score would enter the table.
@@ -31,7 +36,8 @@ class HiScores {
   // one read the file: the entry goes into the table the file holds now,
   // read under a lock that keeps other copies out until the save is done,
   // and that table becomes this one. A file that cannot be written is not
-  // read again; the entry goes into the table as it is.
+  // read again; the entry goes into the table as it is, and the failure is
+  // said on standard error as for Save.
   int Update(long score, const char* name);
   // Shows the table in a window until it is closed. The one line that can
   // be chosen, and so closes it, is the entry newEntry names, which then

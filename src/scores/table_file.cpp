@@ -13,6 +13,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "kit/clock.h"
 
 namespace table_file {
 
@@ -22,8 +25,9 @@ namespace {
 // refuses it.
 constexpr int kMaxLinks = 40;
 // Another copy holds the lock only while it saves, a few milliseconds. One
-// that holds it for ten seconds is stuck, and the save goes ahead without.
-constexpr int kLockTries = 1000;
+// that holds it for half a second is stuck, or is a reader holding a shared
+// lock for as long as it likes, and the save goes ahead without.
+constexpr int kLockTries = 50;
 constexpr long kLockPauseNs = 10'000'000;
 // A copy that waited for the lock finds the file replaced by the copy before
 // it, and opens the new one.
@@ -90,13 +94,13 @@ bool write_all(int fd, const std::string& bytes, off_t at) {
 }
 
 // Where the file system has no locks, the save goes ahead as it would alone.
-// Answers whether the lock is held.
+// So it does once the player asked the game to end: the score just entered
+// is saved before the game ends. Answers whether the lock is held.
 bool wait_for_lock(int fd) {
   const timespec pause = {0, kLockPauseNs};
-  for (int tries = 0; tries < kLockTries; ++tries) {
+  for (int tries = 0; tries < kLockTries && !kit::quit_requested(); ++tries) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return false;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
     nanosleep(&pause, nullptr);
   }
   return false;
@@ -182,10 +186,14 @@ Writer::Writer(const char* path) : target_(followed(path)) {
     fd_ = open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
       state_ = errno == ENOENT ? State::missing : State::refused;
+      if (errno != ENOENT) failed(errno);
       return;
     }
     struct stat opened;
-    if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode)) break;
+    if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      why_ = "it is not a regular file";
+      break;
+    }
     locked_ = wait_for_lock(fd_);
     struct stat now;
     if (stat(target_.c_str(), &now) == 0 && same_file(now, opened)) {
@@ -201,6 +209,7 @@ Writer::Writer(const char* path) : target_(followed(path)) {
   }
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  if (why_.empty()) why_ = "it kept being replaced while it was opened";
   state_ = State::refused;
 }
 
@@ -213,21 +222,65 @@ Found Writer::contents(std::string* bytes) const {
   return read_from(fd_, bytes);
 }
 
-bool Writer::replace(const std::string& bytes) {
-  if (state_ == State::refused) return false;
-  if (state_ == State::missing) return write_new_file(bytes) == Outcome::written;
-  if (locked_) remove_leftovers(target_);
+Writer::Saved Writer::replace(const std::string& bytes) {
+  if (state_ == State::refused) return Saved::failed;
+  if (state_ == State::ready && locked_) remove_leftovers(target_);
   // A file of another user's, such as a table shared by a group, is never
   // replaced by one of ours: it keeps its owner. Nor is a file with more
   // than one name: the new file would take the place of this name only, and
   // the others would keep the old table.
-  if (owner_ != geteuid() || links_ > 1) return replace_in_place(bytes);
-  const Outcome outcome = write_new_file(bytes);
-  return outcome == Outcome::written || (outcome == Outcome::inPlace && replace_in_place(bytes));
+  if (state_ == State::ready && (owner_ != geteuid() || links_ > 1)) {
+    return replace_in_place(bytes) ? Saved::done : Saved::failed;
+  }
+  switch (write_new_file(bytes)) {
+    case Outcome::written: return Saved::done;
+    case Outcome::preempted: return Saved::preempted;
+    case Outcome::inPlace:
+      if (state_ == State::ready) return replace_in_place(bytes) ? Saved::done : Saved::failed;
+      return Saved::failed;
+    default: return Saved::failed;
+  }
 }
 
-// The new file is written beside the old one and renamed over it, so that a
-// failed or interrupted save never leaves a half-written table. It is made
+bool Writer::failed(int error) {
+  why_ = std::strerror(error);
+  return false;
+}
+
+// Another copy that saved without the lock, or a player who removed the
+// table, may have put another file or none in its place since it was
+// opened; a rename would then drop whatever that file holds.
+bool Writer::still_the_opened_file() const {
+  struct stat opened;
+  struct stat now;
+  return fstat(fd_, &opened) == 0 && stat(target_.c_str(), &now) == 0 && same_file(now, opened);
+}
+
+// A new table appears under its name whole, linked there only if no other
+// copy made one first; a replacement is renamed over the old one.
+Writer::Outcome Writer::put_in_place(const std::string& temp) {
+  if (state_ == State::missing) {
+    if (link(temp.c_str(), target_.c_str()) == 0) {
+      unlink(temp.c_str());
+      return Outcome::written;
+    }
+    if (errno == EEXIST) return Outcome::preempted;
+    // A file system without hard links (the browser's, say, answers EMLINK):
+    // the rename is the next best thing.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
+      failed(errno);
+      return Outcome::failed;
+    }
+  } else if (!still_the_opened_file()) {
+    return Outcome::preempted;
+  }
+  if (std::rename(temp.c_str(), target_.c_str()) == 0) return Outcome::written;
+  failed(errno);
+  return Outcome::failed;
+}
+
+// The new file is written beside the old one and put in its place, so that
+// a failed or interrupted save never leaves a half-written table. It is made
 // under a name no other file has, never through a link.
 Writer::Outcome Writer::write_new_file(const std::string& bytes) {
   const bool replacing = state_ == State::ready;
@@ -238,27 +291,43 @@ Writer::Outcome Writer::write_new_file(const std::string& bytes) {
     // A new table gets the mode a new file gets; a replacement the old one's,
     // whatever the umask.
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return refused_by_folder(errno) ? Outcome::inPlace : Outcome::failed;
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      failed(error);
+      return refused_by_folder(error) ? Outcome::inPlace : Outcome::failed;
+    }
   }
-  if (fd < 0) return Outcome::failed;
+  if (fd < 0) {
+    failed(EEXIST);
+    return Outcome::failed;
+  }
   Outcome outcome = Outcome::failed;
   if (replacing && group_ != getegid() && fchown(fd, static_cast<uid_t>(-1), group_) != 0) {
     // Our file would take the table from its group.
     outcome = Outcome::inPlace;
   } else if ((!replacing || fchmod(fd, mode_) == 0) && write_all(fd, bytes, 0) && fsync(fd) == 0) {
     outcome = Outcome::written;
+  } else {
+    failed(errno);
   }
-  if (close(fd) != 0) outcome = Outcome::failed;
-  if (outcome == Outcome::written && std::rename(temp.c_str(), target_.c_str()) == 0) {
+  if (close(fd) != 0 && outcome == Outcome::written) {
+    failed(errno);
+    outcome = Outcome::failed;
+  }
+  if (outcome == Outcome::written) outcome = put_in_place(temp);
+  if (outcome == Outcome::written) {
     sync_folder(folder_of(target_));
     return outcome;
   }
   unlink(temp.c_str());
-  return outcome == Outcome::written ? Outcome::failed : outcome;
+  return outcome;
 }
 
 bool Writer::replace_in_place(const std::string& bytes) {
-  return write_all(fd_, bytes, 0) && ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0 && fsync(fd_) == 0;
+  if (write_all(fd_, bytes, 0) && ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0 && fsync(fd_) == 0) {
+    return true;
+  }
+  return failed(errno);
 }
 
 }  // namespace table_file

@@ -23,13 +23,21 @@ Found read(const char* path, std::string* bytes);
 
 // The file opened for writing and locked against other copies of the game
 // from construction to destruction, so that what is read under the lock is
-// what the replacement goes over.
+// what the replacement goes over. A missing file is made whole under its
+// name in one step, so that a copy that finds it there always finds a table.
 class Writer {
  public:
   enum class State {
     ready,    // the file exists and can be written
     missing,  // there is no file: a new one can be made
     refused,  // the file cannot be written, or is not a regular file
+  };
+  enum class Saved {
+    done,
+    failed,
+    // Another copy made or replaced the file since it was opened: what it
+    // holds now is to be read again, under a new Writer, before saving.
+    preempted,
   };
 
   explicit Writer(const char* path);
@@ -43,15 +51,21 @@ class Writer {
   // Puts the bytes in the file: through a new file renamed over it where
   // the folder allows that, in place where it does not. A refused file is
   // never touched.
-  bool replace(const std::string& bytes);
+  Saved replace(const std::string& bytes);
+  // Why the file was refused or the bytes did not reach it.
+  const std::string& why() const { return why_; }
 
  private:
-  enum class Outcome { written, failed, inPlace };
+  enum class Outcome { written, failed, inPlace, preempted };
   Outcome write_new_file(const std::string& bytes);
   bool replace_in_place(const std::string& bytes);
+  Outcome put_in_place(const std::string& temp);
+  bool still_the_opened_file() const;
+  bool failed(int error);
 
   std::string target_;  // the file itself, links followed
   State state_ = State::refused;
+  std::string why_;
   int fd_ = -1;
   bool locked_ = false;
   // Of the file as it was opened, for the one that replaces it.

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +144,20 @@ INSTANTIATE_TEST_SUITE_P(Moments, Signal, ::testing::Combine(::testing::Values(S
                            return std::string(name) + std::get<1>(info.param).name;
                          });
 
+// Whether the process sleeps in opening a file, as its /proc stat and
+// syscall lines tell; the loader's openings of the program's libraries
+// do not sleep.
+bool opening(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string stat = e2e::read_file(proc + "/stat");
+  const size_t end_of_name = stat.rfind(')');
+  if (end_of_name == std::string::npos || stat.compare(end_of_name + 2, 1, "S") != 0) return false;
+  std::istringstream in(e2e::read_file(proc + "/syscall"));
+  long number = -1;
+  in >> number;
+  return number == SYS_openat || number == SYS_open;
+}
+
 // Whether the process sleeps in a call, as its /proc stat line tells.
 bool sleeping(pid_t pid) {
   const std::string stat = e2e::read_file("/proc/" + std::to_string(pid) + "/stat");
@@ -216,65 +232,82 @@ TEST(SignalWhileAnOutputStalls, NamesTheFileWithStatus3) {
   }
 }
 
-// A sound file that is a pipe nobody writes keeps the open waiting; the
-// signal makes it fail, and the program ends as it does without the file.
-TEST(SignalWhileAReadBlocks, EndsTheProgramAtOnce) {
+// Whether `number` waits to be taken by the process.
+bool pending(pid_t pid, int number) {
+  std::istringstream in(e2e::read_file("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+    if ((std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1) return true;
+  }
+  return false;
+}
+
+// A frames log that is a pipe nobody reads keeps its opening waiting; the
+// signal makes it fail, and the program ends as it does for a log it
+// cannot create.
+TEST(SignalWhileACallBlocks, EndsTheProgramAtOnce) {
   for (int number : {SIGTERM, SIGHUP}) {
     TempDir dir;
-    e2e::copy_data(dir, {"brick4.dat"});
-    ASSERT_EQ(mkfifo(dir.file("brick4.dat").c_str(), 0600), 0);
+    e2e::copy_data(dir);
+    const std::string frames = dir.file("frames.log");
+    ASSERT_EQ(mkfifo(frames.c_str(), 0600), 0);
     e2e::write_file(dir.file("script.txt"), "90000000 quit\n");
     bool blocked = false;
     const e2e::Result r = e2e::run(
-        dir,
-        {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt"),
-         "VORTELIX_TRACE=" + dir.file("trace.txt")},
+        dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt"), "VORTELIX_FRAMES=" + frames},
         {}, [&](pid_t pid) {
-          // The mode is traced just before the sound file is opened.
-          blocked = wait_for([&] { return trace_has(dir.file("trace.txt"), "# mode 19") && sleeping(pid); });
+          blocked = wait_for([&] { return opening(pid); });
           kill(pid, number);
         });
     ASSERT_TRUE(blocked);
-    EXPECT_EQ(r.status, 10) << r.err;
-    EXPECT_EQ(r.out, "Can't open brick4.dat file.\n\n");
-    expect_whole_table(dir);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "vortelix: " + frames + ": cannot create the frames log (Interrupted system call)\n");
   }
 }
 
 // A signal ignored when the program starts, as nohup leaves SIGHUP and a
 // shell leaves SIGINT for a job it starts in the background, stays ignored:
-// the signal comes while the game waits on a data file, and once the file
-// is written the game goes on and ends by its script.
+// the signal comes while the game waits for a reader of its frames log, and
+// once the log is read the game goes on and ends by its script.
 TEST(SignalIgnoredAtTheStart, StaysIgnored) {
   for (int number : {SIGHUP, SIGINT}) {
     TempDir dir;
-    e2e::copy_data(dir, {"brick4.dat"});
-    ASSERT_EQ(mkfifo(dir.file("brick4.dat").c_str(), 0600), 0);
+    e2e::copy_data(dir);
+    const std::string frames = dir.file("frames.log");
+    ASSERT_EQ(mkfifo(frames.c_str(), 0600), 0);
     e2e::write_file(dir.file("script.txt"), "100 shot menu.png\n101 quit\n");
-    const std::string sounds = e2e::read_file(std::string(VORTELIX_BINARY_DIR) + "/brick4.dat");
     struct sigaction ignore {};
     struct sigaction before {};
     ignore.sa_handler = SIG_IGN;
     sigaction(number, &ignore, &before);
     bool blocked = false;
-    bool fed = false;
+    bool read_to_the_end = false;
     const e2e::Result r = e2e::run(
-        dir,
-        {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt"),
-         "VORTELIX_TRACE=" + dir.file("trace.txt")},
+        dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt"), "VORTELIX_FRAMES=" + frames},
         {}, [&](pid_t pid) {
           sigaction(number, &before, nullptr);
-          blocked = wait_for([&] { return trace_has(dir.file("trace.txt"), "# mode 19") && sleeping(pid); });
+          blocked = wait_for([&] { return opening(pid); });
           kill(pid, number);
-          // Without a reader left, the open fails instead of waiting.
-          const int fd = open(dir.file("brick4.dat").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+          // A signal the game takes is pending until its opening has given
+          // up; an ignored one never is. Only then may a reader come.
+          wait_for([&] { return !pending(pid, number); });
+          // The game counts as the pipe's writer while its opening waits,
+          // so the reads end when it closes the log, or at once had the
+          // opening failed.
+          const int fd = open(frames.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
           if (fd < 0) return;
-          fed = write(fd, sounds.data(), sounds.size()) == static_cast<ssize_t>(sounds.size());
+          fcntl(fd, F_SETFL, 0);
+          std::array<char, 4096> buffer;
+          ssize_t n = 0;
+          while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
+          }
+          read_to_the_end = n == 0;
           close(fd);
         },
         "", {number});
     ASSERT_TRUE(blocked) << number;
-    EXPECT_TRUE(fed) << number;
+    EXPECT_TRUE(read_to_the_end) << number;
     EXPECT_EQ(r.status, 0) << number << ": " << r.out << r.err;
     EXPECT_TRUE(e2e::exists(dir.file("menu.png"))) << number;
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ TEST_P(MissingFile, EndsWithItsNameAndStatus10LeavingTheDefaultTable) {
                                  nullptr, e2e::lone_copy_of_game(dir));
   EXPECT_EQ(r.status, 10);
   EXPECT_EQ(r.out, std::string("Can't open ") + GetParam() + " file.\n\n");
-  EXPECT_EQ(lines_of(e2e::read_file(dir.file("scores.dat"))), default_table());
+  // Without its data the folder is not the game's: the table is beside the
+  // program.
+  EXPECT_FALSE(e2e::exists(dir.file("scores.dat")));
+  EXPECT_EQ(lines_of(e2e::read_file(dir.file("bin/scores.dat"))), default_table());
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, MissingFile, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
@@ -60,12 +64,63 @@ TEST_P(DataFileIsAFolder, EndsLikeAMissingOne) {
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, DataFileIsAFolder, ::testing::Values("brick4.dat", "brick1.dat", "brick2.dat"));
 
+struct OddData {
+  const char* name;
+  const char* kind;  // "fifo", "zero" (a link to /dev/zero) or "huge"
+};
+
+void PrintTo(const OddData& d, std::ostream* os) { *os << d.name << " " << d.kind; }
+
+class OddDataFile : public ::testing::TestWithParam<OddData> {};
+
+// A data file that never ends or never comes is taken for none: the game
+// neither waits for a writer nor reads for ever, and says which file it
+// could not open, as for a missing one. The copy beside the program does
+// not stand in for it.
+TEST_P(OddDataFile, EndsLikeAMissingOne) {
+  const OddData& d = GetParam();
+  TempDir dir;
+  e2e::copy_data(dir, {d.name});
+  const std::string path = dir.file(d.name);
+  const std::string kind = d.kind;
+  if (kind == "fifo") {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  } else if (kind == "zero") {
+    ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+  } else {
+    e2e::write_file(path, "");
+    ASSERT_EQ(truncate(path.c_str(), 64 * 1024 * 1024), 0);
+  }
+  const e2e::Result r = e2e::play(dir, "200 quit\n", 1);
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.out, std::string("Can't open ") + d.name + " file.\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, OddDataFile,
+                         ::testing::Values(OddData{"brick1.dat", "fifo"}, OddData{"brick1.dat", "zero"},
+                                           OddData{"brick1.dat", "huge"}, OddData{"brick2.dat", "fifo"},
+                                           OddData{"brick2.dat", "zero"}, OddData{"brick2.dat", "huge"},
+                                           OddData{"brick4.dat", "fifo"}, OddData{"brick4.dat", "zero"},
+                                           OddData{"brick4.dat", "huge"}),
+                         [](const ::testing::TestParamInfo<OddData>& info) {
+                           return std::string(info.param.name).substr(0, 6) + "_" + info.param.kind;
+                         });
+
+// The table goes with the data, beside the program, and never into the
+// folder the game was started from.
 TEST(Startup, StartedInAFolderWithoutDataTheGameReadsTheDataBesideIt) {
   TempDir dir;
-  const e2e::Result r = e2e::play(dir, "200 shot menu.png\n201 quit\n", 1);
+  const std::string program = e2e::lone_copy_of_game(dir);
+  for (const char* name : {"brick1.dat", "brick2.dat", "brick4.dat"}) {
+    e2e::fs::copy_file(e2e::fs::path(VORTELIX_BINARY_DIR) / name, dir.file(std::string("bin/") + name));
+  }
+  e2e::write_file(dir.file("script.txt"), "200 shot menu.png\n201 quit\n");
+  const e2e::Result r = e2e::run(dir, {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("script.txt")}, {},
+                                 nullptr, program);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(e2e::exists(dir.file("menu.png")));
-  EXPECT_EQ(lines_of(e2e::read_file(dir.file("scores.dat"))), default_table());
+  EXPECT_FALSE(e2e::exists(dir.file("scores.dat")));
+  EXPECT_EQ(lines_of(e2e::read_file(dir.file("bin/scores.dat"))), default_table());
 }
 
 // Answered before anything else: no window, no settings read, no table.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/objects.h"
 #include "scores/hiscores.h"
@@ -95,24 +96,69 @@ TEST_F(FilesTest, InstalledCopyInAnEmptyFolderUsesTheInstalledDataAndTheUsersFol
 
 TEST_F(FilesTest, TheCurrentDirectoryComesFirstFileByFile) {
   touch(work() / "brick2.dat");
-  touch(work() / "scores.dat");
   run_installed();
   EXPECT_EQ(file_path("brick1.dat"), (installed_data() / "brick1.dat").string());
   EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
-  EXPECT_STREQ(file_path("scores.dat"), "scores.dat");
-  EXPECT_EQ(scores_folder(), ".");
 }
 
-TEST_F(FilesTest, ABuildFolderCopyReadsTheDataBesideItAndKeepsTheTableHere) {
+TEST_F(FilesTest, ABuildFolderCopyReadsTheDataBesideIt) {
   touch(work() / "brick4.dat");
   run_from_build_folder();
   EXPECT_EQ(file_path("brick1.dat"), (build() / "brick1.dat").string());
   EXPECT_EQ(file_path("brick2.dat"), (build() / "brick2.dat").string());
   EXPECT_STREQ(file_path("brick4.dat"), "brick4.dat");
-  EXPECT_STREQ(file_path("scores.dat"), "scores.dat");
-  EXPECT_EQ(scores_folder(), ".");
   EXPECT_FALSE(fs::exists(home() / ".local"));
 }
+
+// Where the table lives for each kind of copy and what the current
+// directory holds. `here` are the files put there first.
+struct TableCase {
+  const char* what;
+  std::vector<const char*> here;
+  bool installed;       // else the build folder's copy
+  const char* table;    // VORTELIX_SCORES; null: unset
+  const char* expected;  // "." the current directory, "build", "xdg", or a path under the scratch folder
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
+
+class TableLives : public FilesTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(TableLives, WithTheDataTheGamePlaysFrom) {
+  const TableCase& c = GetParam();
+  for (const char* name : c.here) touch(work() / name);
+  env_["XDG_DATA_HOME"] = (root_ / "xdg").string();
+  search_.table = c.table == nullptr ? "" : c.table;
+  c.installed ? run_installed() : run_from_build_folder();
+  const std::string expected = c.expected;
+  if (expected == ".") {
+    EXPECT_STREQ(file_path("scores.dat"), "scores.dat");
+    EXPECT_EQ(scores_folder(), ".");
+  } else if (expected == "build") {
+    EXPECT_EQ(file_path("scores.dat"), (build() / "scores.dat").string());
+  } else if (expected == "xdg") {
+    EXPECT_EQ(file_path("scores.dat"), (root_ / "xdg" / "vortelix" / "scores.dat").string());
+  } else {
+    EXPECT_STREQ(file_path("scores.dat"), c.expected);
+  }
+}
+
+const std::vector<const char*> kAllData = {"brick1.dat", "brick2.dat", "brick4.dat"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, TableLives,
+    ::testing::Values(
+        TableCase{"BuildCopyInAFolderOfItsData", kAllData, false, nullptr, "."},
+        TableCase{"BuildCopyElsewhere", {}, false, nullptr, "build"},
+        TableCase{"BuildCopyBesideAPlantedTable", {"scores.dat"}, false, nullptr, "build"},
+        TableCase{"BuildCopyWithSomeOfTheDataHere", {"brick1.dat", "brick4.dat", "scores.dat"}, false, nullptr,
+                  "build"},
+        TableCase{"InstalledCopyInAFolderOfItsData", kAllData, true, nullptr, "."},
+        TableCase{"InstalledCopyElsewhere", {}, true, nullptr, "xdg"},
+        TableCase{"InstalledCopyBesideAPlantedTable", {"brick2.dat", "scores.dat"}, true, nullptr, "xdg"},
+        TableCase{"NamedOutright", kAllData, true, "/var/games/vortelix.scores", "/var/games/vortelix.scores"},
+        TableCase{"NamedOutrightRelative", {}, false, "mine.dat", "mine.dat"}),
+    [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.what); });
 
 // The tree is found from the executable alone: wherever it was installed
 // or moved to, through a link too (the kernel names the real file).
@@ -138,8 +184,8 @@ TEST_F(FilesTest, AnotherLayoutIsFollowedByItsRelativePath) {
   EXPECT_STREQ(file_path("brick2.dat"), "brick2.dat");
 }
 
-// A folder or a pipe by the name is opened and fails, or waits, as it
-// always did; the copy beside the game does not stand in for it.
+// A folder or a pipe by the name is opened and fails as a missing file
+// does; the copy beside the game does not stand in for it.
 TEST_F(FilesTest, WhateverBearsTheNameInTheCurrentDirectoryIsTheOneOpened) {
   fs::create_directory(work() / "brick1.dat");
   fs::create_symlink(work() / "nowhere", work() / "brick2.dat");
@@ -196,6 +242,7 @@ TEST_F(FilesTest, TheTableIsWrittenAndReadInTheUsersFolder) {
   env_["XDG_DATA_HOME"] = (root_ / "xdg").string();
   run_installed();
   const fs::path table = root_ / "xdg" / "vortelix" / "scores.dat";
+  Highs.file = file_path("scores.dat");
   ASSERT_EQ(Highs.Load(), 0);
   ASSERT_TRUE(fs::exists(table));
   ASSERT_EQ(Highs.Update(4200, "ACE"), 1);
@@ -206,6 +253,7 @@ TEST_F(FilesTest, TheTableIsWrittenAndReadInTheUsersFolder) {
   EXPECT_EQ(Highs.scores[0], 4200);
   EXPECT_STREQ(Highs.names[0].data(), "ACE");
   newEntry = 0;
+  Highs.file = "scores.dat";
 }
 
 }  // namespace

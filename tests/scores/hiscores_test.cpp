@@ -13,8 +13,6 @@
 #include <sstream>
 #include <vector>
 
-#include "game/objects.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,7 +28,6 @@ class HiScoresTest : public ::testing::Test {
     dir_ = pattern;
     fs::current_path(dir_);
     newEntry = 0;
-    high = -1;
   }
 
   void TearDown() override {
@@ -85,7 +82,6 @@ TEST_F(HiScoresTest, MissingFileGivesTheDefaultTableAndWritesIt) {
   Fill(h, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
   EXPECT_EQ(h.Load(), 0);
   EXPECT_EQ(ReadFile(), kDefaultFile);
-  EXPECT_EQ(high, 0);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(h.scores[i], 0);
     const char* name = h.names[i].data();
@@ -114,7 +110,6 @@ TEST_F(HiScoresTest, RoundTrip) {
   EXPECT_EQ(back.Load(), 1);
   EXPECT_EQ(back.scores, h.scores);
   for (int i = 0; i < 10; ++i) EXPECT_STREQ(back.names[i].data(), h.names[i].data()) << i;
-  EXPECT_EQ(high, 99990);
 }
 
 TEST_F(HiScoresTest, CheckNeedsMoreThanTheTenthScore) {
@@ -179,7 +174,6 @@ TEST_P(DamagedFileTest, ReadsAsDescribed) {
   EXPECT_EQ(h.Load(), 1);
   EXPECT_EQ(h.scores, d.scores);
   for (int i = 0; i < 10; ++i) EXPECT_STREQ(h.names[i].data(), d.names[i]) << "entry " << i;
-  EXPECT_EQ(high, d.scores[0]);
   ExpectWellFormed(h);
 }
 
@@ -270,4 +264,35 @@ TEST_F(HiScoresTest, UpdateInsertsIntoTheTableOnDisk) {
   EXPECT_STREQ(mine.names[0].data(), "Theirs");
   EXPECT_STREQ(mine.names[1].data(), "Mine");
   EXPECT_EQ(mine.scores[1], 400);
+}
+
+namespace {
+
+size_t open_descriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Every save opens the table, and a copy that plays for hours saves many
+// times: none may leave a descriptor behind, whether it makes the table,
+// replaces it or fails.
+TEST_F(HiScoresTest, SavesLeaveNoDescriptorOpen) {
+  HiScores h;
+  ASSERT_EQ(h.Load(), 0);
+  const size_t before = open_descriptors();
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_EQ(h.Update(100 * i, "Ann"), 1);
+    ASSERT_EQ(h.Save(), 1);
+    fs::remove("scores.dat");
+    ASSERT_EQ(h.Save(), 1);
+  }
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions("scores.dat", fs::perms::owner_read);
+  h.Save();
+  h.Update(900, "Bea");
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(open_descriptors(), before);
 }

@@ -358,6 +358,14 @@ const Case kCases[] = {
        s.link("play/scores.dat", "../other/scores.dat");
      },
      1, 1, "old+Winner", "other/scores.dat 640 player old+Winner\nplay/scores.dat -> ../other/scores.dat\n"},
+    {"ChainOfTwoLinksSavesToTheLastTarget",
+     [](Scratch& s) {
+       s.file("other/scores.dat", kOld, 0640);
+       s.link("other/hop", "scores.dat");
+       s.link("play/scores.dat", "../other/hop");
+     },
+     1, 1, "old+Winner",
+     "other/hop -> scores.dat\nother/scores.dat 640 player old+Winner\nplay/scores.dat -> ../other/hop\n"},
     {"SymlinkIntoAReadOnlyFolderWritesItsTargetInPlace",
      [](Scratch& s) {
        s.file("other/scores.dat", kOld, 0644);
@@ -434,5 +442,67 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Setups, TableOnDisk, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+// Four copies have read the table when it is removed, and all of them save
+// at once into the folder where it was: each score must be in the table
+// that is left, however the copies' saves fall, round after round.
+TEST(MissingTable, CopiesSavingAtOnceKeepEveryScore) {
+  const Player p = player();
+  if (geteuid() == 0 && !p.separate) GTEST_SKIP() << "running as root and there is no user nobody to play as";
+  const std::vector<Copy> copies = {{500, "Ann"}, {450, "Bea"}, {400, "Cy"}, {350, "Di"}};
+  for (int round = 0; round < 25; ++round) {
+    Scratch scratch(p);
+    ASSERT_TRUE(scratch.ok());
+    scratch.file("play/scores.dat", kOld, 0644);
+    // Each copy loads, then waits for the go before it enters its score.
+    int loaded[2];
+    int go[2];
+    ASSERT_EQ(pipe(loaded), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> pids;
+    for (const Copy& copy : copies) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(go[1]);
+        close(loaded[0]);
+        const bool dropped = !p.separate || (setgroups(0, nullptr) == 0 && setgid(p.gid) == 0 && setuid(p.uid) == 0);
+        if (!dropped || chdir(scratch.path("play").c_str()) != 0) _exit(3);
+        HiScores table;
+        if (table.Load() != 1) _exit(4);
+        write_all(loaded[1], "loaded\n");
+        char ch;
+        [[maybe_unused]] const ssize_t n = read(go[0], &ch, 1);
+        _exit(table.Update(copy.score, copy.name) == 1 ? 0 : 5);
+      }
+      pids.push_back(pid);
+    }
+    close(loaded[1]);
+    close(go[0]);
+    std::string said;
+    char ch;
+    while (std::count(said.begin(), said.end(), '\n') < static_cast<long>(copies.size()) &&
+           read(loaded[0], &ch, 1) == 1) {
+      said += ch;
+    }
+    close(loaded[0]);
+    ASSERT_EQ(unlink(scratch.path("play/scores.dat").c_str()), 0);
+    close(go[1]);
+    for (const pid_t pid : pids) {
+      int status = 0;
+      EXPECT_TRUE(ended(pid, &status)) << "round " << round;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": status " << status;
+    }
+    std::ifstream in(scratch.path("play/scores.dat"), std::ios::binary);
+    std::stringstream table;
+    table << in.rdbuf();
+    for (const Copy& copy : copies) {
+      char line[40];
+      std::snprintf(line, sizeof line, "%05ld%s\r\n", copy.score, copy.name);
+      EXPECT_NE(table.str().find(line), std::string::npos) << "round " << round << " lost " << copy.name << ":\n"
+                                                           << table.str();
+    }
+    if (HasFailure()) break;
+  }
+}
 
 }  // namespace
