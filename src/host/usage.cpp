@@ -7,6 +7,7 @@ namespace host {
 
 std::string usage_text() {
   return "Usage: vortelix [/CGA | /EGA | /VGA]\n"
+         "       vortelix --play FILE\n"
          "       vortelix --help | --version\n"
          "\n"
          "A ball-and-paddle arcade game for one or two players.\n"
@@ -16,6 +17,10 @@ std::string usage_text() {
          "  /CGA  the four-colour mode\n"
          "  /EGA  the sixteen-colour mode\n"
          "  /VGA  the 256-colour mode\n"
+         "\n"
+         "Watching a recording (a file such as VORTELIX_RECORD writes, FILE.vxrec):\n"
+         "  --play FILE  shows the recorded game; a file that holds anything else is\n"
+         "               refused, so a recording from anyone is safe to watch\n"
          "\n"
          "Settings, from the environment (the first value is the default):\n"
          "  VORTELIX_DISPLAY      window, headless (no window: virtual time and a script)\n"
@@ -27,11 +32,11 @@ std::string usage_text() {
          "  VORTELIX_FOCUS_PAUSE  on, off: the game stands still while the window is away\n"
          "  VORTELIX_SEED         a number: seeds the random generator (default: the time)\n"
          "  VORTELIX_CLOCK        0 to 1573039: the clock's start in ticks of the day\n"
-         "  VORTELIX_SCRIPT       a file of timed input and actions, or a recording\n"
+         "  VORTELIX_SCRIPT       a file of timed actions: a program, so run only your own\n"
          "  VORTELIX_FRAMES       a file: a hash of every shown refresh that changed\n"
          "  VORTELIX_WAV          a file: everything the speaker played, as WAV\n"
          "  VORTELIX_TRACE        a file: the game's physics, a line per play frame\n"
-         "  VORTELIX_RECORD       a file: the game recorded, to watch as VORTELIX_SCRIPT\n"
+         "  VORTELIX_RECORD       a file: the game recorded, to watch with --play\n"
          "\n"
          "Keys of the window (the game never sees them):\n"
          "  F11, Alt+Enter  fullscreen on or off\n"
@@ -49,6 +54,20 @@ bool answer_help_or_version(int argc, char** argv) {
     return true;
   }
   return false;
+}
+
+bool take_play_argument(std::vector<std::string>* args, std::optional<std::string>* file, std::string* error) {
+  for (auto at = args->begin(); at != args->end(); ++at) {
+    if (*at != "--play") continue;
+    if (at + 1 == args->end()) {
+      *error = "--play needs the recording to watch: vortelix --play FILE";
+      return false;
+    }
+    *file = *(at + 1);
+    args->erase(at, at + 2);
+    return true;
+  }
+  return true;
 }
 
 }  // namespace host

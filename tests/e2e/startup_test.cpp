@@ -145,7 +145,7 @@ TEST(Startup, AShotThatCannotBeWrittenIsReportedWithItsNameEscaped) {
   TempDir dir;
   e2e::copy_data(dir);
   const e2e::Result r = e2e::play(dir, "50 shot no\x1b[2Jfolder/x.png\n60 quit\n", 1);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err.rfind("vortelix: no\\x1b[2Jfolder/x.png: cannot write the picture", 0), 0u) << r.err;
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
 }
