@@ -8,6 +8,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -137,6 +139,44 @@ TEST(Watching, ShowsTheRecordedGameAndLeavesTheTableAlone) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(recorded == e2e::read_file(dir.file("watched.txt"))) << "the game watched is not the one recorded";
   EXPECT_EQ(e2e::read_file(dir.file("scores.dat")), table);
+}
+
+// A game recorded with forty mouse lines a refresh, killed at a dozen
+// moments while its recording grows: whatever each kill left plays back,
+// its check values matching the game to the end of what was kept.
+TEST(Watching, ARecordingKilledWhileWrittenPlaysAsFarAsItGot) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  std::string script = "30 key Return\n160 key Up\n";
+  constexpr int kLast = 20000;
+  for (int r = 200; r < kLast; ++r) {
+    for (int k = 0; k < 40; ++k) script += std::to_string(r) + (k % 2 ? " mouse 3 0\n" : " mouse -3 0\n");
+  }
+  script += std::to_string(kLast) + " quit\n";
+  e2e::write_file(dir.file("heavy.txt"), script);
+  const std::string recording = dir.file("heavy.vxrec");
+  const std::vector<std::string> env = {"VORTELIX_DISPLAY=headless", "VORTELIX_SCRIPT=" + dir.file("heavy.txt"),
+                                        "VORTELIX_SEED=3", "VORTELIX_RECORD=" + recording};
+  for (int trial = 0; trial < 12; ++trial) {
+    const std::uintmax_t kill_at = 200000 + static_cast<std::uintmax_t>(trial) * 173000;
+    e2e::run(dir, env, {}, [&](pid_t game) {
+      auto size = [&] {
+        std::error_code missing;
+        const std::uintmax_t bytes = std::filesystem::file_size(recording, missing);
+        return missing ? 0 : bytes;
+      };
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (size() < kill_at && std::chrono::steady_clock::now() < deadline) {
+      }
+      kill(game, SIGKILL);
+    });
+    const std::string left = e2e::read_file(recording);
+    ASSERT_GE(left.size(), kill_at) << trial;
+    ASSERT_EQ(left.find(" quit\n"), std::string::npos) << "the run ended before the kill";
+    const e2e::Result r = watch(dir, recording);
+    EXPECT_EQ(r.status, 0) << "trial " << trial << ": " << r.err;
+    EXPECT_EQ(r.err, "") << trial;
+  }
 }
 
 }  // namespace
