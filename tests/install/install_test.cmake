@@ -12,3 +12,8 @@ add_test(NAME InstallTree.AppStreamEntryIsValid
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
     -DVORTELIX_APP_ID=${VORTELIX_APP_ID} -DPROJECT_VERSION=${PROJECT_VERSION}
     -P ${CMAKE_CURRENT_LIST_DIR}/check_metainfo.cmake)
+# A recording opens with --play: the entries pass desktop-file-validate and
+# the type of .vxrec files reaches the MIME database.
+add_test(NAME InstallTree.RecordingsOpenWithPlay
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/mime-test
+    -P ${CMAKE_CURRENT_LIST_DIR}/check_mime.cmake)
