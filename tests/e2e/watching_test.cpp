@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e.h"
+#include "xsession.h"
 
 namespace {
 
@@ -98,6 +99,28 @@ TEST_P(HostileRecording, IsRefusedWithStatus2BeforeAnythingIsShownOrWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileRecording, ::testing::ValuesIn(kHostile),
                          [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+// In a window as headless: the file is refused before the window opens.
+TEST(Watching, ARefusedRecordingOpensNoWindow) {
+#ifndef VORTELIX_HAVE_SDL
+  GTEST_SKIP() << "this build has no window";
+#endif
+  TempDir dir;
+  e2e::copy_data(dir);
+  std::filesystem::create_directories(dir.file("home"));
+  e2e::XSession x(dir.file("home"));
+  ASSERT_TRUE(x.ready()) << "Xvfb, openbox and xprop are needed (scripts/deps installs them)";
+  const std::string file = written(dir, "0@0 table missing\n0 shot notes.txt\n1 quit\n");
+  std::vector<std::string> env = x.environment();
+  env.push_back("VORTELIX_AUDIO=off");
+  env.push_back("VORTELIX_FRAMES=" + dir.file("frames"));
+  const e2e::Result r = e2e::run(dir, env, {"--play", file});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err, "vortelix: " + file +
+                       ": line 2: a recording holds no \"shot\" lines: this file is not a recording to watch\n");
+  EXPECT_FALSE(e2e::exists(dir.file("frames")));
+  EXPECT_FALSE(e2e::exists(dir.file("notes.txt")));
+}
 
 // What a script would do is a script's still: its shots are no recording's.
 TEST(Watching, TheSameFileRunsAsAScriptOnlyThroughTheScriptSetting) {
