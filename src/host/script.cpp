@@ -136,12 +136,12 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first);
 }
 
-// Reads the action of one line that is neither blank nor a comment.
 // What a recording holds: the script's own verbs it writes and its own.
 bool is_recording_verb(const std::string& verb) {
   return is_recorded_verb(verb) || verb == "mouse" || verb == "button" || verb == "quit";
 }
 
+// Reads the action of one line that is neither blank nor a comment.
 bool parse_action(const Words& words, ScriptMode mode, Action* action, std::string* problem) {
   if (words.size() < 2) {
     *problem = "an action must follow the refresh";

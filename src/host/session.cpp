@@ -50,11 +50,11 @@ bool Session::start(const Settings& settings, std::string* error) {
     return false;
   }
   Script script;
-  // Every recording holds the table's first read.
   bool playback = settings.watch;
   if (!settings.script.empty()) {
     const ScriptMode mode = settings.watch ? ScriptMode::watch : ScriptMode::full;
     if (!load_script(settings.script, &script, error, mode)) return false;
+    // Every recording holds the table's first read.
     playback = playback || script.has_table_reads;
     // A recording cut short by a crash or a kill has no quit of its own:
     // its playback ends where the recording does.
