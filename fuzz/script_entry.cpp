@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
+#include <vector>
 #include <string>
 
 #include "fuzz/entries.h"
@@ -32,28 +32,32 @@ bool well_formed(const host::Action& action) {
 }  // namespace
 
 void script(const uint8_t* data, size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data), size);
   host::Script parsed;
   std::string error;
-  if (!host::parse_script(in, &parsed, &error)) {
+  if (!host::parse_script(text, &parsed, &error)) {
     if (error.rfind("line ", 0) != 0) std::abort();
     return;
   }
+  std::vector<int64_t> refreshes;
+  bool shoots = false;
+  host::ActionReader reader(parsed);
   int64_t previous = 0;
-  for (const host::Action& action : parsed.actions) {
+  for (host::Action action; reader.next(&action);) {
     if (action.refresh < previous || !well_formed(action)) std::abort();
     previous = action.refresh;
+    refreshes.push_back(action.refresh);
+    shoots = shoots || action.kind == host::ActionKind::shot;
   }
-
-  // A shot writes wherever the script says, so only the input is played.
-  host::Script played;
-  std::copy_if(parsed.actions.begin(), parsed.actions.end(), std::back_inserter(played.actions),
-               [](const host::Action& a) { return a.kind != host::ActionKind::shot; });
+  if (!reader.error().empty()) std::abort();
+  // A shot writes wherever the script says, so only scripts without one
+  // are played.
+  if (shoots) return;
   kit::reset();
-  host::ScriptPlayer player(std::move(played));
-  for (const host::Action& action : parsed.actions) {
-    player.on_refresh(action.refresh);
-    player.on_refresh(action.refresh + 1);
+  host::ScriptPlayer player(parsed);
+  for (int64_t refresh : refreshes) {
+    player.on_refresh(refresh);
+    player.on_refresh(refresh + 1);
   }
   kit::reset();
 }

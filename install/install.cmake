@@ -1,9 +1,14 @@
 # What `cmake --install` puts under the prefix: the game, its data files, a
-# desktop entry with its icon, and the manual page. An installed copy finds
+# desktop entry with its icon, the manual page, and the type of recordings
+# with the hidden entry that opens them: a double-click on a .vxrec file
+# runs `vortelix --play FILE`, while the launcher itself starts the game. An installed copy finds
 # its data files from its own folder (see src/game/files.h).
 install(TARGETS vortelix RUNTIME DESTINATION ${VORTELIX_INSTALL_BIN_DIR})
 install(FILES ${DATA_FILES} DESTINATION ${VORTELIX_INSTALL_DATA_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/install/vortelix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/install/vortelix.desktop ${CMAKE_SOURCE_DIR}/install/vortelix-play.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/install/vortelix-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  RENAME vortelix.xml)
 foreach(size ${ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/vortelix-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vortelix.png)

@@ -1,8 +1,8 @@
 // The program: reads the settings, chooses the host (a window, or none), and
 // runs the game on it. A quit request from the host or a signal ends the
 // game through its normal exit path with status 0; status 3 tells that a
-// file the settings asked for could not be written, and 2 that a playback
-// went its own way.
+// file the settings or the script asked for could not be written, and 2
+// that a playback went its own way or a recording to watch was refused.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
   std::string error;
   if (!host::settings_from_environment(&settings, &error)) return fail(error);
   settings.args.assign(argv + std::min(argc, 1), argv + argc);
+  std::optional<std::string> watched;
+  if (!host::take_play_argument(&settings.args, &watched, &error)) return fail(error);
+  if (watched) {
+    settings.script = *watched;
+    settings.watch = true;
+  }
 
   host::Session session;
   if (!session.start(settings, &error)) return fail(error);

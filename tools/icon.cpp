@@ -54,6 +54,9 @@ bool WriteIcon(const std::string& path, const Canvas& icon, int scale) {
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) rgb.push_back(kit::palette::standard(icon.Get(x / scale, y / scale)));
   }
+  // A picture is always written as a new file; the build's own icon from
+  // an earlier build goes first.
+  std::remove(path.c_str());
   std::string error;
   if (!host::write_png(path, rgb.data(), side, side, &error)) {
     std::fprintf(stderr, "mkdata: %s\n", error.c_str());

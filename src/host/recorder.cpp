@@ -1,5 +1,8 @@
 #include "host/recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +22,9 @@ Recorder::~Recorder() { finish(); }
 
 bool Recorder::open(const std::string& path, const RecordedSetup& setup, std::string* error) {
   finish();
-  file_ = std::fopen(path.c_str(), "w");
-  if (file_ == nullptr) {
-    *error = path + ": cannot create the recording";
+  file_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file_ < 0) {
+    *error = path + ": cannot create the recording (" + std::strerror(errno) + ")";
     return false;
   }
   path_ = path;
@@ -33,7 +36,7 @@ bool Recorder::open(const std::string& path, const RecordedSetup& setup, std::st
     });
     exit_hook_installed = true;
   }
-  write("# VORTELIX recording: play it back with VORTELIX_SCRIPT=FILE\n");
+  write("# VORTELIX recording: watch it with vortelix --play FILE\n");
   write(setup_lines(setup));
   flush();
   return true;
@@ -55,15 +58,24 @@ void Recorder::on_refresh(int64_t refresh) {
 }
 
 void Recorder::write(const std::string& text) {
-  if (file_ != nullptr) pending_ += text;
+  if (file_ >= 0) pending_ += text;
 }
 
-// Whole lines only, so that a run killed at any moment leaves a file whose
-// every line is whole.
+// Whole lines in one write, so that a run killed at any moment leaves a
+// file whose every line is whole; only a kill in the middle of that write
+// can cut one, and a playback leaves out an unfinished last line.
 void Recorder::flush() {
-  if (file_ == nullptr || pending_.empty()) return;
-  if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0) {
-    fail();
+  if (file_ < 0 || pending_.empty()) return;
+  size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t n = ::write(file_, pending_.data() + done, pending_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      fail();
+      break;
+    }
+    done += static_cast<size_t>(n);
   }
   pending_.clear();
 }
@@ -74,15 +86,15 @@ void Recorder::fail() {
 }
 
 bool Recorder::finish(std::string* error) {
-  if (file_ == nullptr) return true;
+  if (file_ < 0) return true;
   kit::Moment end = kit::moment();
   if (!kit::quit_requested()) end = {end.wait + 1, end.refresh + 1};
   write(quit_line(end));
   flush();
   kit::watch_input(nullptr);
   checking_.reset();
-  if (std::fclose(file_) != 0) fail();
-  file_ = nullptr;
+  if (::close(file_) != 0) fail();
+  file_ = -1;
   if (open_recorder == this) open_recorder = nullptr;
   if (!reason_.empty() && error != nullptr) *error = path_ + ": cannot write the recording (" + reason_ + ")";
   return reason_.empty();

@@ -6,7 +6,6 @@
 // recording up to that moment.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "host/script.h"
@@ -45,7 +44,7 @@ class Recorder {
   void on_refresh(int64_t refresh);
 
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int file_ = -1;
   // Written since the last flush.
   std::string pending_;
   // Why a write failed; empty while none has.

@@ -235,20 +235,6 @@ bool parse_recorded_action(const std::vector<std::string>& words, Action* action
   return true;
 }
 
-bool add_table_read(const Action& action, std::vector<TableRead>* reads, std::string* problem) {
-  const bool more = action.more;
-  if (!more) {
-    reads->push_back({action.found, action.text});
-    return true;
-  }
-  if (reads->empty() || reads->back().found != TableFound::contents) {
-    *problem = "table more must follow table contents";
-    return false;
-  }
-  reads->back().bytes += action.text;
-  return true;
-}
-
 std::string setup_lines(const RecordedSetup& setup) {
   std::string out;
   if (setup.seed) out += "seed " + std::to_string(*setup.seed) + "\n";

@@ -47,9 +47,8 @@ bool parse_setup_line(const std::vector<std::string>& words, RecordedSetup* setu
 // Takes "@W" off the end of the refresh's word; false when W is no number.
 bool split_position(std::string* word, std::optional<uint64_t>* wait);
 bool is_recorded_verb(const std::string& verb);
-bool parse_recorded_action(const std::vector<std::string>& words, Action* action, std::string* problem);
 // A table action begins a read or, with "more", adds to the last one.
-bool add_table_read(const Action& action, std::vector<TableRead>* reads, std::string* problem);
+bool parse_recorded_action(const std::vector<std::string>& words, Action* action, std::string* problem);
 
 // Writing: whole lines, each ending in a line feed.
 std::string setup_lines(const RecordedSetup& setup);

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <iostream>
 #include <limits>
-#include <sstream>
-
-#include <sys/stat.h>
 
 #include "host/check_value.h"
 #include "host/png.h"
@@ -18,6 +13,7 @@
 #include "kit/host.h"
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
+#include "scores/table_file.h"
 
 namespace host {
 namespace {
@@ -69,21 +65,6 @@ bool find_letter_or_digit(char c, KeyInfo* out) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// One line without its line break. A line longer than kLongestLine is left
-// unread beyond kLongestLine + 1 characters, so that no file, however odd,
-// fills the memory; false at the end of the input.
-bool read_line(std::istream& in, std::string* line) {
-  line->clear();
-  char c = 0;
-  bool any = false;
-  while (line->size() <= kLongestLine + 1 && in.get(c)) {
-    any = true;
-    if (c == '\n') return true;
-    line->push_back(c);
-  }
-  return any;
-}
 
 // One line split into words, and what follows a given word.
 class Words {
@@ -137,14 +118,23 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+// What a recording holds: the script's own verbs it writes and its own.
+bool is_recording_verb(const std::string& verb) {
+  return is_recorded_verb(verb) || verb == "mouse" || verb == "button" || verb == "quit";
+}
+
 // Reads the action of one line that is neither blank nor a comment.
-bool parse_action(const Words& words, Action* action, std::string* problem) {
+bool parse_action(const Words& words, ScriptMode mode, Action* action, std::string* problem) {
   if (words.size() < 2) {
     *problem = "an action must follow the refresh";
     return false;
   }
   const std::string& verb = words[1];
   const size_t args = words.size() - 2;
+  if (mode == ScriptMode::watch && !is_recording_verb(verb)) {
+    *problem = "a recording holds no \"" + shown(verb) + "\" lines: this file is not a recording to watch";
+    return false;
+  }
   if (is_recorded_verb(verb)) return parse_recorded_action(words.all(), action, problem);
   auto key_action = [&](ActionKind kind) {
     action->kind = kind;
@@ -221,6 +211,105 @@ bool parse_action(const Words& words, Action* action, std::string* problem) {
   return false;
 }
 
+enum class LineKind { nothing, setup, action };
+
+// Reads one line; `previous` is the refresh of the action before, and
+// becomes this one's.
+bool parse_line(std::string line, ScriptMode mode, int64_t* previous, RecordedSetup* setup, LineKind* kind,
+                Action* action, std::string* problem) {
+  *kind = LineKind::nothing;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kLongestLine) {
+    *problem = "the line is longer than " + std::to_string(kLongestLine) + " characters";
+    return false;
+  }
+  const Words words(line);
+  if (words.size() == 0 || words[0][0] == '#') return true;
+  if (is_setup_word(words[0])) {
+    *kind = LineKind::setup;
+    return parse_setup_line(words.all(), setup, problem);
+  }
+  std::string refresh_word = words[0];
+  std::optional<uint64_t> wait;
+  if (!split_position(&refresh_word, &wait)) {
+    *problem = "the wait after '@' must be a whole number, not \"" + shown(words[0]) + "\"";
+    return false;
+  }
+  long long refresh = 0;
+  if (refresh_word.empty() || refresh_word[0] == '-' ||
+      !parse_whole(refresh_word, 0, std::numeric_limits<int64_t>::max() / 16, &refresh)) {
+    *problem = "the refresh must be a non-negative whole number, not \"" + shown(words[0]) + "\"";
+    return false;
+  }
+  if (refresh < *previous) {
+    *problem = "refresh " + words[0] + " comes after refresh " + std::to_string(*previous) +
+               "; the refreshes must not decrease from line to line";
+    return false;
+  }
+  *previous = refresh;
+  *action = Action();
+  action->refresh = refresh;
+  action->wait = wait;
+  *kind = LineKind::action;
+  return parse_action(words, mode, action, problem);
+}
+
+std::string numbered(const ScriptLines& lines, const std::string& problem) {
+  return "line " + std::to_string(lines.number()) + ": " + problem;
+}
+
+// Reads the whole text, line by line: what it sets up, whether it quits,
+// and where its last whole line ends.
+bool read_whole(std::shared_ptr<const ScriptText> text, ScriptMode mode, Script* out, std::string* error) {
+  Script script;
+  script.mode = mode;
+  script.text = text;
+  ScriptLines lines(std::move(text), std::numeric_limits<uint64_t>::max(), kLongestLine);
+  int64_t previous = 0;
+  std::optional<TableFound> last_read;
+  size_t read_size = 0;
+  std::string line;
+  bool terminated = false;
+  while (lines.next(&line, &terminated)) {
+    // A recording's lines are written whole; a kill during a write may
+    // leave the start of one, which is no line of the recording.
+    if (!terminated && (mode == ScriptMode::watch || script.has_table_reads)) break;
+    LineKind kind = LineKind::nothing;
+    Action action;
+    std::string problem;
+    if (!parse_line(line, mode, &previous, &script.setup, &kind, &action, &problem)) {
+      *error = numbered(lines, problem);
+      return false;
+    }
+    script.end = lines.offset();
+    if (kind != LineKind::action) continue;
+    if (action.kind != ActionKind::table) {
+      script.last_refresh = action.refresh;
+      script.has_quit = script.has_quit || action.kind == ActionKind::quit;
+      continue;
+    }
+    if (action.more && last_read != TableFound::contents) {
+      *error = numbered(lines, "table more must follow table contents");
+      return false;
+    }
+    read_size = action.more ? read_size + action.text.size() : action.text.size();
+    if (read_size > table_file::kMaxBytes) {
+      *error = numbered(lines, "a read of the table holds more than " + std::to_string(table_file::kMaxBytes) + " bytes");
+      return false;
+    }
+    if (!action.more) last_read = action.found;
+    script.has_table_reads = true;
+  }
+  if (lines.failed()) {
+    *error = "cannot read the file to its end";
+    return false;
+  }
+  *out = std::move(script);
+  return true;
+}
+
+const char* what_is_read(ScriptMode mode) { return mode == ScriptMode::watch ? "recording" : "script"; }
+
 }  // namespace
 
 bool find_key(const std::string& name, KeyInfo* out) {
@@ -233,82 +322,77 @@ bool find_key(const std::string& name, KeyInfo* out) {
   return name.size() == 1 && find_letter_or_digit(name[0], out);
 }
 
-bool Script::has_quit() const {
-  return std::any_of(actions.begin(), actions.end(), [](const Action& a) { return a.kind == ActionKind::quit; });
+bool parse_script(std::string text, Script* out, std::string* error, ScriptMode mode) {
+  return read_whole(text_in_memory(std::move(text)), mode, out, error);
 }
 
-bool parse_script(std::istream& in, Script* out, std::string* error) {
-  Script script;
-  std::string line;
-  int number = 0;
-  int64_t previous = 0;
-  while (read_line(in, &line)) {
-    ++number;
-    auto fail = [&](const std::string& problem) {
-      *error = "line " + std::to_string(number) + ": " + problem;
-      return false;
-    };
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLongestLine) {
-      return fail("the line is longer than " + std::to_string(kLongestLine) + " characters");
-    }
-    const Words words(line);
-    if (words.size() == 0 || words[0][0] == '#') continue;
-    std::string problem;
-    if (is_setup_word(words[0])) {
-      if (!parse_setup_line(words.all(), &script.setup, &problem)) return fail(problem);
-      continue;
-    }
-    std::string refresh_word = words[0];
-    std::optional<uint64_t> wait;
-    if (!split_position(&refresh_word, &wait)) {
-      return fail("the wait after '@' must be a whole number, not \"" + shown(words[0]) + "\"");
-    }
-    long long refresh = 0;
-    if (refresh_word.empty() || refresh_word[0] == '-' ||
-        !parse_whole(refresh_word, 0, std::numeric_limits<int64_t>::max() / 16, &refresh)) {
-      return fail("the refresh must be a non-negative whole number, not \"" + shown(words[0]) + "\"");
-    }
-    if (refresh < previous) {
-      return fail("refresh " + words[0] + " comes after refresh " + std::to_string(previous) +
-                  "; the refreshes must not decrease from line to line");
-    }
-    previous = refresh;
-    Action action;
-    action.refresh = refresh;
-    action.wait = wait;
-    if (!parse_action(words, &action, &problem)) return fail(problem);
-    if (action.kind == ActionKind::table) {
-      if (!add_table_read(action, &script.tables, &problem)) return fail(problem);
-      continue;
-    }
-    script.actions.push_back(action);
-  }
-  *out = std::move(script);
-  return true;
-}
-
-bool load_script(const std::string& path, Script* out, std::string* error) {
-  // Only a regular file has an end: a folder, a device or a pipe could give
-  // nothing, bytes without end, or keep the program waiting for a writer.
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    *error = path + ": the script must be a regular file";
-    return false;
-  }
-  std::ifstream file(path);
-  if (!file) {
-    *error = path + ": cannot open the script";
-    return false;
-  }
-  if (!parse_script(file, out, error)) {
+bool load_script(const std::string& path, Script* out, std::string* error, ScriptMode mode) {
+  std::shared_ptr<const ScriptText> text;
+  if (!open_text_file(path, what_is_read(mode), &text, error)) return false;
+  if (!read_whole(std::move(text), mode, out, error)) {
     *error = path + ": " + *error;
     return false;
   }
   return true;
 }
 
-ScriptPlayer::ScriptPlayer(Script script) : script_(std::move(script)) {}
+ActionReader::ActionReader(const Script& script) : script_(script), lines_(script.text, script.end, kLongestLine) {}
+
+bool ActionReader::next(Action* action) {
+  std::string line;
+  bool terminated = false;
+  while (error_.empty() && lines_.next(&line, &terminated)) {
+    LineKind kind = LineKind::nothing;
+    RecordedSetup ignored;
+    std::string problem;
+    if (!parse_line(line, script_.mode, &previous_, &ignored, &kind, action, &problem)) {
+      error_ = numbered(lines_, problem) + " (the file changed while it was played)";
+      return false;
+    }
+    if (kind == LineKind::action && action->kind != ActionKind::table) return true;
+  }
+  if (lines_.failed() && error_.empty()) error_ = "the file could not be read to its end";
+  return false;
+}
+
+TableReadReader::TableReadReader(const Script& script)
+    : script_(script), lines_(script.text, script.end, kLongestLine) {}
+
+// A line that no longer reads ends the reads; the actions' reader tells.
+bool TableReadReader::next_line(Action* action) {
+  std::string line;
+  bool terminated = false;
+  while (lines_.next(&line, &terminated)) {
+    LineKind kind = LineKind::nothing;
+    RecordedSetup ignored;
+    std::string problem;
+    if (!parse_line(line, script_.mode, &previous_, &ignored, &kind, action, &problem)) return false;
+    if (kind == LineKind::action && action->kind == ActionKind::table) return true;
+  }
+  return false;
+}
+
+bool TableReadReader::next(TableRead* read) {
+  Action first;
+  if (held_) {
+    first = *held_;
+    held_.reset();
+  } else if (!next_line(&first)) {
+    return false;
+  }
+  *read = {first.found, first.text};
+  Action more;
+  while (next_line(&more)) {
+    if (!more.more) {
+      held_ = more;
+      break;
+    }
+    read->bytes += more.text;
+  }
+  return true;
+}
+
+ScriptPlayer::ScriptPlayer(Script script) : script_(std::move(script)), reader_(script_) {}
 
 void ScriptPlayer::on_refresh(int64_t refresh) {
   auto due = std::stable_partition(releases_.begin(), releases_.end(), [refresh](const auto& r) { return r.first > refresh; });
@@ -323,14 +407,35 @@ void ScriptPlayer::on_wait(const kit::Moment& moment) { play_due(moment, false);
 // begun, at the wait's start or at the refresh's; one without a wait only
 // at the start of its refresh. Actions play in file order.
 void ScriptPlayer::play_due(const kit::Moment& moment, bool refresh_start) {
-  while (next_ < script_.actions.size()) {
-    const Action& action = script_.actions[next_];
+  while (next_ || fetch()) {
+    const Action& action = *next_;
     const bool due = action.wait ? *action.wait <= moment.wait && action.refresh <= moment.refresh
                                  : refresh_start && action.refresh <= moment.refresh;
     if (!due) return;
-    ++next_;
-    apply(action);
+    const Action now = action;
+    next_.reset();
+    apply(now);
   }
+}
+
+// The next action, or after the last one the quit it ends at.
+bool ScriptPlayer::fetch() {
+  Action action;
+  if (reader_.next(&action)) {
+    next_ = action;
+    return true;
+  }
+  if (!reader_.error().empty() && mismatch_.empty()) {
+    mismatch_ = reader_.error();
+    kit::request_quit();
+  }
+  if (ended_ || !script_.ends_at) return false;
+  ended_ = true;
+  action = Action();
+  action.kind = ActionKind::quit;
+  action.refresh = *script_.ends_at;
+  next_ = action;
+  return true;
 }
 
 void ScriptPlayer::apply(const Action& action) {
@@ -373,7 +478,7 @@ void ScriptPlayer::apply(const Action& action) {
       break;
     case ActionKind::shot: {
       std::string error;
-      if (!write_shot(action.text, &error)) std::cerr << "vortelix: " << shown(error) << '\n';
+      if (!write_shot(action.text, &error)) failed_shots_.push_back(error);
       break;
     }
     case ActionKind::quit:

@@ -20,16 +20,24 @@
 // A recording (host/recording_lines.h) adds lines of its own: the run's
 // setup, the input the kit was given at the very wait it was given in
 // ("R@W"), check values and the table's reads.
+//
+// A script is a program: its shots write files. A recording from someone
+// else is watched instead, which reads only what a recording holds.
+//
+// A script is read twice: whole before the run, which finds every bad line
+// before anything has happened, and again as it is played, a few lines at
+// a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/script_text.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/video.h"
@@ -88,18 +96,64 @@ struct TableRead {
   std::string bytes;
 };
 
+enum class ScriptMode {
+  full,   // every action
+  watch,  // only the lines a recording holds: no shot, nothing typed by name
+};
+
+// What the reading of the whole script found, and where to read it again.
 struct Script {
-  std::vector<Action> actions;  // in file order, without the table's reads
   RecordedSetup setup;
-  std::vector<TableRead> tables;  // the table's reads, in order
-  bool has_quit() const;
+  ScriptMode mode = ScriptMode::full;
+  bool has_quit = false;
+  bool has_table_reads = false;
+  // The refresh of the last action; unset without actions.
+  std::optional<int64_t> last_refresh;
+  std::shared_ptr<const ScriptText> text;
+  // Only the lines before it count: a recording cut short by a kill may
+  // end in part of a line, which is left out.
+  uint64_t end = 0;
+  // Set: a quit played at this refresh after the last action.
+  std::optional<int64_t> ends_at;
 };
 
 // On a bad line, returns false with "line N: " and the problem; text of the
 // line it quotes has its control, non-ASCII and backslash bytes as \xHH.
-bool parse_script(std::istream& in, Script* out, std::string* error);
+bool parse_script(std::string text, Script* out, std::string* error, ScriptMode mode = ScriptMode::full);
 // As parse_script, the message starting with the file's name.
-bool load_script(const std::string& path, Script* out, std::string* error);
+bool load_script(const std::string& path, Script* out, std::string* error, ScriptMode mode = ScriptMode::full);
+
+// The actions of a script in file order, without the table's reads, read
+// as they are wanted.
+class ActionReader {
+ public:
+  explicit ActionReader(const Script& script);
+  // False at the end, and when the text no longer reads as it did when it
+  // was read whole (error() tells how).
+  bool next(Action* action);
+  const std::string& error() const { return error_; }
+
+ private:
+  Script script_;
+  ScriptLines lines_;
+  std::string error_;
+  int64_t previous_ = 0;
+};
+
+// The table's reads of a recording in order, each read's lines joined.
+class TableReadReader {
+ public:
+  explicit TableReadReader(const Script& script);
+  bool next(TableRead* read);
+
+ private:
+  bool next_line(Action* action);
+
+  Script script_;
+  ScriptLines lines_;
+  int64_t previous_ = 0;
+  std::optional<Action> held_;
+};
 
 // A refresh listener that applies the actions of each refresh as it begins,
 // and a wait hook that applies those of a recorded wait as it begins.
@@ -108,17 +162,24 @@ class ScriptPlayer {
   explicit ScriptPlayer(Script script);
   void on_refresh(int64_t refresh);
   void on_wait(const kit::Moment& moment);
-  // Set once a check value differed: what the program shows is no longer
-  // what was recorded. The player then asks the program to quit.
+  // Set once a check value differed, or the file changed while it was
+  // played: what the program shows is no longer what was recorded. The
+  // player then asks the program to quit.
   const std::string& mismatch() const { return mismatch_; }
+  // The shots that could not be written, a message each.
+  const std::vector<std::string>& failed_shots() const { return failed_shots_; }
 
  private:
+  bool fetch();
   void play_due(const kit::Moment& moment, bool refresh_start);
   void apply(const Action& action);
 
   Script script_;
-  size_t next_ = 0;
+  ActionReader reader_;
+  std::optional<Action> next_;
+  bool ended_ = false;
   std::string mismatch_;
+  std::vector<std::string> failed_shots_;
   // Keys of `key` actions, let go one refresh after they went down.
   std::vector<std::pair<int64_t, uint8_t>> releases_;
 };

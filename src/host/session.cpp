@@ -32,22 +32,14 @@ bool is_escape(const kit::Input& input) {
          (input.kind == kit::Input::Kind::key_typed && input.a == kEscapeKey);
 }
 
-// A recording cut short by a crash or a kill has no quit of its own: its
-// playback ends where the recording does.
-void end_where_the_recording_ends(Script* script) {
-  if (script->has_quit()) return;
-  Action end;
-  end.kind = ActionKind::quit;
-  end.refresh = script->actions.empty() ? 0 : script->actions.back().refresh + 1;
-  script->actions.push_back(end);
-}
-
 // A playback answers the table's reads from the recording, in order.
-std::function<TableFound(std::string*)> recorded_reads(std::vector<TableRead> reads) {
-  return [reads = std::move(reads), next = size_t{0}](std::string* bytes) mutable {
-    if (next == reads.size()) return TableFound::nothing;
-    *bytes = reads[next].bytes;
-    return reads[next++].found;
+std::function<TableFound(std::string*)> recorded_reads(const Script& script) {
+  auto reader = std::make_shared<TableReadReader>(script);
+  return [reader](std::string* bytes) {
+    TableRead read;
+    if (!reader->next(&read)) return TableFound::nothing;
+    *bytes = read.bytes;
+    return read.found;
   };
 }
 
@@ -60,16 +52,20 @@ bool Session::start(const Settings& settings, std::string* error) {
     return false;
   }
   Script script;
+  bool playback = settings.watch;
   if (!settings.script.empty()) {
-    if (!load_script(settings.script, &script, error)) return false;
+    const ScriptMode mode = settings.watch ? ScriptMode::watch : ScriptMode::full;
+    if (!load_script(settings.script, &script, error, mode)) return false;
     // Every recording holds the table's first read.
-    if (!script.tables.empty()) end_where_the_recording_ends(&script);
-    if (headless && !script.has_quit()) {
+    playback = playback || script.has_table_reads;
+    // A recording cut short by a crash or a kill has no quit of its own:
+    // its playback ends where the recording does.
+    if (playback && !script.has_quit) script.ends_at = script.last_refresh ? *script.last_refresh + 1 : 0;
+    if (headless && !script.has_quit && !script.ends_at) {
       *error = settings.script + ": a headless run needs a quit action in its script, or it would never end";
       return false;
     }
   }
-  const bool playback = !script.tables.empty();
   const RecordedSetup& recorded = script.setup;
   RecordedSetup setup;
   setup.adapter = recorded.adapter.value_or(settings.adapter);
@@ -106,7 +102,7 @@ bool Session::start(const Settings& settings, std::string* error) {
       recorder->table_read(found, bytes);
     };
   }
-  if (playback) reads.answer = recorded_reads(script.tables);
+  if (playback) reads.answer = recorded_reads(script);
   set_table_reads(std::move(reads));
 
   if (!settings.script.empty()) {
@@ -144,6 +140,12 @@ std::string Session::mismatch() const {
 bool Session::finish(std::vector<std::string>* failures) {
   std::string error;
   bool whole = true;
+  if (player_ && !player_->failed_shots().empty()) {
+    whole = false;
+    if (failures != nullptr) {
+      failures->insert(failures->end(), player_->failed_shots().begin(), player_->failed_shots().end());
+    }
+  }
   if (frames_ && !frames_->close()) {
     whole = false;
     if (failures != nullptr) failures->push_back(frames_->error());

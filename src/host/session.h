@@ -3,7 +3,9 @@
 // recorded. A script that is a recording sets the run up as it was recorded
 // (its setup lines win over the settings), shuts out the hosts' input but
 // for Escape, which ends the playback, and gives the game the table the
-// recording read, keeping its saves in memory.
+// recording read, keeping its saves in memory. A recording watched (the
+// settings' `watch`) is played so even without a read of the table, and
+// may hold nothing but what a recording holds.
 #pragma once
 
 #include <memory>
@@ -44,7 +46,8 @@ class Session {
   std::string mismatch() const;
   // Closes the frames log, finishes the WAV file and the recording; the
   // destructor does it too. False, with a message for each file in
-  // `failures`, when one of them could not be written whole. The frames log
+  // `failures`, when one of them could not be written whole or a script's
+  // shot could not be written. The frames log
   // is written line by line, so nothing is lost when the program ends
   // through std::exit.
   bool finish(std::vector<std::string>* failures);

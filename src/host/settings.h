@@ -16,7 +16,10 @@ enum class Scale { sharp, nearest, integer };
 struct Settings {
   Display display = Display::window;
   kit::Adapter adapter = kit::Adapter::vga;
-  std::string script;  // VORTELIX_SCRIPT; empty: none
+  std::string script;  // VORTELIX_SCRIPT or the recording watched; empty: none
+  // The script is a recording to watch (--play): it may hold only what a
+  // recording holds, and is played back even without a read of the table.
+  bool watch = false;
   std::string frames;  // VORTELIX_FRAMES; empty: none
   std::optional<unsigned> seed;
   // Clock ticks since midnight at the start; unset: the time of day in a

@@ -11,7 +11,10 @@ const std::vector<Entry>& switches() {
       {"/CGA", "", "the four-colour mode"},
       {"/EGA", "", "the sixteen-colour mode"},
       {"/VGA", "", "the 256-colour mode"},
-      {"--play FILE", "", "watches the game recorded in `FILE` (see `VORTELIX_RECORD`)"},
+      {"--play FILE", "",
+       "watches the game recorded in `FILE` (a `.vxrec` file, as `VORTELIX_RECORD` writes one); a file that "
+       "holds anything but a recording is refused with status 2 before the game starts, so a recording from "
+       "anyone is safe to watch"},
       {"--help", "", "prints the usage and ends"},
       {"--version", "", "prints the version and ends"},
   };
@@ -32,7 +35,8 @@ const std::vector<Entry>& settings() {
       {"VORTELIX_SEED", "a number", "seeds the game's random generator instead of the time of day"},
       {"VORTELIX_CLOCK", "`0` to `1573039`",
        "the BIOS clock's start in ticks of the day (default: the time of day in a window, 0 headless)"},
-      {"VORTELIX_SCRIPT", "a file", "timed input and actions, or a recording to watch"},
+      {"VORTELIX_SCRIPT", "a file",
+       "timed input and actions; a script is a program (its shots write files), so run only your own"},
       {"VORTELIX_RECORD", "a file", "records the game, to be watched again with `--play` or `VORTELIX_SCRIPT`"},
       {"VORTELIX_SCORES", "a file",
        "the high-score table, instead of the one kept with the game's data (a shared table under "
@@ -145,6 +149,20 @@ bool answer_help_or_version(int argc, char** argv) {
     return true;
   }
   return false;
+}
+
+bool take_play_argument(std::vector<std::string>* args, std::optional<std::string>* file, std::string* error) {
+  for (auto at = args->begin(); at != args->end(); ++at) {
+    if (*at != "--play") continue;
+    if (at + 1 == args->end()) {
+      *error = "--play needs the recording to watch: vortelix --play FILE";
+      return false;
+    }
+    *file = *(at + 1);
+    args->erase(at, at + 2);
+    return true;
+  }
+  return true;
 }
 
 }  // namespace host

@@ -1,9 +1,13 @@
 // The program's reference: its switches, settings, window keys and exit
 // statuses, written once. `vortelix --help` prints it, and the manual page
 // and the manual are made from the same lists (tools/manual.h), so that
-// none of them can tell a player something the others do not.
+// none of them can tell a player something the others do not. `--help`,
+// `--version` and `--play FILE` are the only arguments the program itself
+// answers; every other one goes to the game, which ignores what is not a
+// display switch.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +41,9 @@ std::string version_text();
 // first of them on standard output and returns true: the program then ends
 // with status 0 without starting the game.
 bool answer_help_or_version(int argc, char** argv);
+
+// Takes "--play FILE" out of the command line after the program's name,
+// FILE into `file`. False with a message when no FILE follows.
+bool take_play_argument(std::vector<std::string>* args, std::optional<std::string>* file, std::string* error);
 
 }  // namespace host

@@ -218,9 +218,22 @@ TEST(Startup, AShotThatCannotBeWrittenIsReportedWithItsNameEscaped) {
   TempDir dir;
   e2e::copy_data(dir);
   const e2e::Result r = e2e::play(dir, "50 shot no\x1b[2Jfolder/x.png\n60 quit\n", 1);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err.rfind("vortelix: no\\x1b[2Jfolder/x.png: cannot write the picture", 0), 0u) << r.err;
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+}
+
+// A shot makes a new file only: one over a file that is there leaves it
+// whole, says so, and ends the run with status 3.
+TEST(Startup, AShotOverAnExistingFileLeavesItAndEndsWithStatus3) {
+  TempDir dir;
+  e2e::copy_data(dir);
+  e2e::write_file(dir.file("notes.txt"), "my notes\n");
+  const e2e::Result r = e2e::play(dir, "50 shot notes.txt\n51 shot new.png\n60 quit\n", 1);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "vortelix: notes.txt: cannot write the picture (File exists)\n");
+  EXPECT_EQ(e2e::read_file(dir.file("notes.txt")), "my notes\n");
+  EXPECT_TRUE(e2e::exists(dir.file("new.png")));
 }
 
 TEST(Startup, AScriptedQuitEndsNormally) {

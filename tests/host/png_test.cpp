@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +39,136 @@ bool read_png(const std::string& path, int* width, int* height, std::vector<uint
   *height = static_cast<int>(image.height);
   rgb->resize(PNG_IMAGE_SIZE(image));
   return png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr) != 0;
+}
+
+// Runs `job` in a child process as `nobody` when the test runs as root,
+// since root passes every file mode; its exit status tells what it found.
+int as_player(const std::function<int()>& job) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(99);
+    }
+    _exit(job());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string contents(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+void put(const std::string& path, const std::string& bytes, mode_t mode) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  std::fputs(bytes.c_str(), out);
+  std::fclose(out);
+  chmod(path.c_str(), mode);
+}
+
+// A folder anyone may write, as a shared one is, and one beside it for what
+// links planted there point to.
+class SharedFolder : public ::testing::Test {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/vortelix-png-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    chmod(root_.c_str(), 0755);
+    for (const char* d : {"/shared", "/other"}) {
+      mkdir((root_ + d).c_str(), 0777);
+      chmod((root_ + d).c_str(), 0777);
+    }
+    put(victim(), "the victim's own", 0666);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::string shared(const std::string& name) const { return root_ + "/shared/" + name; }
+  std::string victim() const { return root_ + "/other/victim"; }
+
+  std::string root_;
+};
+
+struct Planted {
+  const char* name;
+  // Makes shot.png in the shared folder; false when it cannot be made here.
+  std::function<bool(const SharedFolder&, const std::string& path)> plant;
+};
+
+void PrintTo(const Planted& p, std::ostream* os) { *os << p.name; }
+
+class NoShotThroughIt : public SharedFolder, public ::testing::WithParamInterface<Planted> {};
+
+// A shot never writes to what is there: a file, a link to one, a link to
+// where a file would be made, a device or a pipe are each left as they were
+// and the shot is an error naming the path.
+TEST_P(NoShotThroughIt, TheShotIsAnErrorAndWhatIsThereStaysAsItWas) {
+  const std::string path = shared("shot.png");
+  if (!GetParam().plant(*this, path)) GTEST_SKIP() << "cannot be made here (mknod needs root)";
+  struct stat before;
+  ASSERT_EQ(lstat(path.c_str(), &before), 0);
+  std::string error;
+  const int found = as_player([&] {
+    std::vector<kit::Rgb> picture(16);
+    std::string message;
+    if (host::write_png(path, picture.data(), 4, 4, &message)) return 1;
+    return message == path + ": cannot write the picture (File exists)" ? 0 : 2;
+  });
+  EXPECT_EQ(found, 0) << "1: written, 2: another message";
+  struct stat after;
+  ASSERT_EQ(lstat(path.c_str(), &after), 0) << "the path was removed";
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_rdev, before.st_rdev);
+  EXPECT_EQ(contents(victim()), "the victim's own");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/other/new.png"));
+  if (S_ISREG(after.st_mode)) {
+    EXPECT_EQ(contents(path), "mine");
+  }
+}
+
+const Planted kPlanted[] = {
+    {"file", [](const SharedFolder&, const std::string& path) { put(path, "mine", 0666); return true; }},
+    {"link_to_a_file",
+     [](const SharedFolder& f, const std::string& path) { return symlink(f.victim().c_str(), path.c_str()) == 0; }},
+    {"link_to_where_a_file_would_be",
+     [](const SharedFolder& f, const std::string& path) {
+       return symlink((f.root_ + "/other/new.png").c_str(), path.c_str()) == 0;
+     }},
+    {"link_to_a_device",
+     [](const SharedFolder&, const std::string& path) { return symlink("/dev/full", path.c_str()) == 0; }},
+    {"device",
+     [](const SharedFolder&, const std::string& path) {
+       return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+     }},
+    {"pipe", [](const SharedFolder&, const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, NoShotThroughIt, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
+
+// A write that fails half-way (here at a file size limit, as on a full
+// disk) removes the file the shot created, and only that.
+TEST_F(SharedFolder, AFailedWriteRemovesOnlyTheFileTheShotMade) {
+  put(shared("before.png"), "mine", 0666);
+  const int found = as_player([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small = {100, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 3;
+    std::vector<kit::Rgb> noise(256 * 256);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i >> 3)};
+    std::string message;
+    if (host::write_png(shared("new.png"), noise.data(), 256, 256, &message)) return 1;
+    return message.rfind(shared("new.png") + ": cannot write the picture (", 0) == 0 ? 0 : 2;
+  });
+  EXPECT_EQ(found, 0) << "1: written, 2: another message, 3: no file size limit";
+  EXPECT_FALSE(std::filesystem::exists(shared("new.png")));
+  EXPECT_EQ(contents(shared("before.png")), "mine");
 }
 
 TEST(Png, PicturesReadBackPixelForPixel) {
@@ -173,6 +311,35 @@ TEST_F(Screenshots, ASecondShotInTheSameSecondKeepsTheFirst) {
   EXPECT_EQ(second, (std::vector<std::string>{folder_ + "/vortelix-20261222-113045-2.png",
                                                folder_ + "/vortelix-20261222-113045-2-4x3.png"}));
   for (const std::string& path : first) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
+// Links planted under the names the next shots will have are stepped over:
+// the pair goes to the first number whose two names are both free, and no
+// link is followed.
+TEST_F(Screenshots, LinksPlantedUnderTheComingNamesAreSteppedOver) {
+  chmod(folder_.c_str(), 0777);
+  const std::string victim = folder_ + "-victim";
+  put(victim, "the victim's own", 0666);
+  const std::string base = folder_ + "/vortelix-20261222-113045";
+  ASSERT_EQ(symlink(victim.c_str(), (base + ".png").c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), (base + "-2-4x3.png").c_str()), 0);
+  ASSERT_EQ(symlink((folder_ + "-planted.png").c_str(), (base + "-3-4x3.png").c_str()), 0);
+  std::vector<std::string> written;
+  const int found = as_player([&] {
+    std::string error;
+    if (!host::save_screenshots(folder_, kWhen, &written, &error)) return 1;
+    return written == std::vector<std::string>{base + "-4.png", base + "-4-4x3.png"} ? 0 : 2;
+  });
+  EXPECT_EQ(found, 0) << "1: no shots, 2: other names";
+  EXPECT_EQ(contents(victim), "the victim's own");
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "-planted.png"));
+  for (const char* gone : {"-2.png", "-3.png"}) EXPECT_FALSE(std::filesystem::exists(base + gone)) << gone;
+  for (const char* made : {"-4.png", "-4-4x3.png"}) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(read_png(base + made, &width, &height, &rgb)) << made;
+  }
+  std::remove(victim.c_str());
 }
 
 TEST_F(Screenshots, AnUnwritableFolderIsAnError) {

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "host/script.h"
+#include "script_fixture.h"
 
 namespace {
 
 using Kind = kit::Input::Kind;
 
-bool parse(const std::string& text, host::Script* out, std::string* error) {
-  std::istringstream in(text);
-  return host::parse_script(in, out, error);
-}
+using script_fixture::actions_of;
+using script_fixture::parse;
+using script_fixture::tables_of;
 
 TEST(RecordingLines, EveryInputComesBackFromItsLineAtItsPlace) {
   const kit::Input inputs[] = {
@@ -29,8 +29,9 @@ TEST(RecordingLines, EveryInputComesBackFromItsLineAtItsPlace) {
     host::Script script;
     std::string error;
     ASSERT_TRUE(parse(line, &script, &error)) << line << ": " << error;
-    ASSERT_EQ(script.actions.size(), 1u) << line;
-    const host::Action& a = script.actions[0];
+    const std::vector<host::Action> actions = actions_of(script);
+    ASSERT_EQ(actions.size(), 1u) << line;
+    const host::Action& a = actions[0];
     EXPECT_EQ(a.refresh, 56) << line;
     EXPECT_EQ(a.wait, std::optional<uint64_t>(1234)) << line;
     // Motion and buttons are written as the script's own verbs.
@@ -82,7 +83,7 @@ TEST(RecordingLines, TheSetupComesBackFromItsLines) {
   EXPECT_EQ(script.setup.clock, setup.clock);
   EXPECT_EQ(script.setup.adapter, setup.adapter);
   EXPECT_EQ(script.setup.args, setup.args);
-  EXPECT_TRUE(script.actions.empty());
+  EXPECT_TRUE(actions_of(script).empty());
 }
 
 TEST(RecordingLines, TheTablesReadsComeBackInOrderHoweverLong) {
@@ -99,12 +100,12 @@ TEST(RecordingLines, TheTablesReadsComeBackInOrderHoweverLong) {
   host::Script script;
   std::string error;
   ASSERT_TRUE(parse(text, &script, &error)) << error;
-  ASSERT_EQ(script.tables.size(), reads.size());
+  ASSERT_EQ(tables_of(script).size(), reads.size());
   for (size_t i = 0; i < reads.size(); ++i) {
-    EXPECT_EQ(script.tables[i].found, reads[i].found) << i;
-    EXPECT_EQ(script.tables[i].bytes, reads[i].bytes) << i;
+    EXPECT_EQ(tables_of(script)[i].found, reads[i].found) << i;
+    EXPECT_EQ(tables_of(script)[i].bytes, reads[i].bytes) << i;
   }
-  EXPECT_TRUE(script.actions.empty());
+  EXPECT_TRUE(actions_of(script).empty());
 }
 
 TEST(RecordingLines, BadLinesNameTheirProblem) {

@@ -14,20 +14,21 @@
 #include "kit/keyboard.h"
 #include "kit/mouse.h"
 #include "../scratch.h"
+#include "script_fixture.h"
 
 namespace {
 
-bool parse(const std::string& text, host::Script* out, std::string* error) {
-  std::istringstream in(text);
-  return host::parse_script(in, out, error);
-}
+using script_fixture::actions_of;
+using script_fixture::parse;
+using script_fixture::tables_of;
 
 host::Action only_action(const std::string& line) {
   host::Script script;
   std::string error;
   EXPECT_TRUE(parse(line, &script, &error)) << line << ": " << error;
-  EXPECT_EQ(script.actions.size(), 1u) << line;
-  return script.actions.empty() ? host::Action{} : script.actions[0];
+  const std::vector<host::Action> actions = actions_of(script);
+  EXPECT_EQ(actions.size(), 1u) << line;
+  return actions.empty() ? host::Action{} : actions[0];
 }
 
 TEST(ScriptKeys, NamesGiveScanCodesAndKeystrokes) {
@@ -95,10 +96,11 @@ TEST(ScriptParse, SkipsBlankLinesAndCommentsAndKeepsFileOrder) {
   host::Script script;
   std::string error;
   ASSERT_TRUE(parse("# start\n\n   \n10 key a\n  # pressed\n10 key b\n11 quit\n", &script, &error)) << error;
-  ASSERT_EQ(script.actions.size(), 3u);
-  EXPECT_EQ(script.actions[0].key.scan, 30);
-  EXPECT_EQ(script.actions[1].key.scan, 48);
-  EXPECT_TRUE(script.has_quit());
+  const std::vector<host::Action> actions = actions_of(script);
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[0].key.scan, 30);
+  EXPECT_EQ(actions[1].key.scan, 48);
+  EXPECT_TRUE(script.has_quit);
 }
 
 TEST(ScriptParse, BadLinesNameTheirLineAndProblem) {
@@ -280,6 +282,149 @@ TEST_F(ScriptPlayerTest, RecordedInputPlaysInItsWaitOnceItsRefreshHasBegun) {
   EXPECT_EQ(x(), 172);
   kit::wait_until_ns(kit::refresh_start_ns(1) + 30);
   EXPECT_EQ(x(), 173);
+}
+
+}  // namespace
+
+namespace {
+
+// What a recording holds is watched; whatever else a script may do is
+// refused with the line that does it, so that nothing of it is played.
+TEST(ScriptWatch, ARecordingToWatchHoldsOnlyWhatARecordingHolds) {
+  const std::string recorded =
+      "# VORTELIX recording\nseed 5\nclock 0\nadapter vga\nargs -vga\n0@0 table contents 00500Best\n"
+      "0@1 mouse-available on\n3@9 key-down 28\n3@9 keystroke 13 0\n4@10 mouse -3 2\n4@10 button left down\n"
+      "5@11 joystick off\n5@11 joystick-buttons 0\n5@11 joystick-axes 0 0\n70 check 0123456789abcdef\n"
+      "80@20 table nothing\n90@30 quit\n";
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(parse(recorded, &script, &error, host::ScriptMode::watch)) << error;
+  EXPECT_EQ(actions_of(script).size(), 10u);
+
+  struct Case {
+    const char* line;
+    const char* verb;  // as the message shows it
+  };
+  const Case cases[] = {{"0 shot notes.txt", "shot"}, {"0 shot", "shot"},     {"0 key Return", "key"},
+                        {"0 down a", "down"},         {"0 up a", "up"},        {"0 type ACE", "type"},
+                        {"0 format disk", "format"},  {"0 sh\x1b[2J", "sh\\x1b[2J"}};
+  for (const Case& c : cases) {
+    const std::string text = "0@0 table missing\n" + std::string(c.line) + "\n1 quit\n";
+    EXPECT_FALSE(parse(text, &script, &error, host::ScriptMode::watch)) << c.line;
+    EXPECT_EQ(error, "line 2: a recording holds no \"" + std::string(c.verb) +
+                         "\" lines: this file is not a recording to watch")
+        << c.line;
+  }
+  // The same lines are a script's.
+  EXPECT_TRUE(parse("0 shot notes.txt\n0 key Return\n0 type ACE\n1 quit\n", &script, &error)) << error;
+}
+
+// A kill while a recording is written may leave part of its last line; the
+// recording is played up to the last whole line. A hand-written script may
+// end without a line break.
+TEST(ScriptWatch, AnUnfinishedLastLineOfARecordingIsLeftOut) {
+  const std::string recording = "0@0 table missing\n5@3 mouse 1 0\n1186@400 mouse 2 0\n";
+  for (const char* cut : {"118", "1190@4", "1190@401 mou", "1190@401 mouse 3"}) {
+    for (const host::ScriptMode mode : {host::ScriptMode::full, host::ScriptMode::watch}) {
+      host::Script script;
+      std::string error;
+      ASSERT_TRUE(parse(recording + cut, &script, &error, mode)) << cut << ": " << error;
+      const std::vector<host::Action> actions = actions_of(script);
+      ASSERT_EQ(actions.size(), 2u) << cut;
+      EXPECT_EQ(actions[1].dx, 2) << cut;
+      EXPECT_EQ(script.last_refresh, std::optional<int64_t>(1186)) << cut;
+    }
+  }
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(parse("5 key a\n9 quit", &script, &error)) << error;
+  EXPECT_EQ(actions_of(script).size(), 2u);
+  EXPECT_TRUE(script.has_quit);
+  EXPECT_FALSE(parse("5 mouse 1 0\n9 mou", &script, &error));
+}
+
+}  // namespace
+
+namespace {
+
+// The player reads its script a few lines at a time: lines across the
+// reader's buffer come out whole, and the table's reads are read apart
+// from the actions.
+TEST(ScriptReading, LongScriptsComeOutWholeAcrossTheReadersBuffer) {
+  std::string text = "0@0 table contents abc\n";
+  constexpr int kLines = 30000;
+  for (int i = 0; i < kLines; ++i) {
+    text += std::to_string(i) + "@" + std::to_string(i) + " mouse " + std::to_string(i % 97) + " -1\n";
+    if (i % 1000 == 999) text += std::to_string(i) + "@" + std::to_string(i) + " table missing\n";
+  }
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(parse(text, &script, &error, host::ScriptMode::watch)) << error;
+  const std::vector<host::Action> actions = actions_of(script);
+  ASSERT_EQ(actions.size(), static_cast<size_t>(kLines));
+  for (int i = 0; i < kLines; ++i) {
+    ASSERT_EQ(actions[i].refresh, i);
+    ASSERT_EQ(actions[i].dx, i % 97) << i;
+  }
+  const std::vector<host::TableRead> reads = tables_of(script);
+  ASSERT_EQ(reads.size(), 1u + kLines / 1000);
+  EXPECT_EQ(reads[0].bytes, "abc");
+  EXPECT_EQ(reads[1].found, TableFound::missing);
+}
+
+// A file changed after it was read whole is played no further than it still
+// reads; the player says so and asks the program to quit.
+TEST(ScriptReading, AFileChangedWhilePlayedEndsThePlayback) {
+  char pattern[] = "/tmp/vortelix-script-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/game.vxrec";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  std::fputs("0@0 table missing\n1@1 mouse 1 0\n2@2 mouse 1 0\n9@9 quit\n", out);
+  std::fclose(out);
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(host::load_script(path, &script, &error, host::ScriptMode::watch)) << error;
+  out = std::fopen(path.c_str(), "r+");
+  std::fseek(out, 32, SEEK_SET);
+  std::fputs("2@2 shot x.png", out);
+  std::fclose(out);
+  host::ActionReader reader(script);
+  host::Action action;
+  EXPECT_TRUE(reader.next(&action));
+  EXPECT_FALSE(reader.next(&action));
+  EXPECT_EQ(reader.error(),
+            "line 3: a recording holds no \"shot\" lines: this file is not a recording to watch (the file changed "
+            "while it was played)");
+  std::remove(path.c_str());
+  rmdir(pattern);
+}
+
+// Watching follows a link to a recording, as any reader of files does; what
+// it refuses is a file without an end.
+TEST(ScriptWatch, ALinkToARecordingIsWatchedAndADeviceIsNot) {
+  char pattern[] = "/tmp/vortelix-script-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  {
+    std::FILE* out = std::fopen((dir + "/game.vxrec").c_str(), "w");
+    std::fputs("0@0 table missing\n9@9 quit\n", out);
+    std::fclose(out);
+  }
+  ASSERT_EQ(symlink("game.vxrec", (dir + "/link.vxrec").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.vxrec").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "/fifo.vxrec").c_str(), 0600), 0);
+  host::Script script;
+  std::string error;
+  EXPECT_TRUE(host::load_script(dir + "/link.vxrec", &script, &error, host::ScriptMode::watch)) << error;
+  EXPECT_TRUE(script.has_quit);
+  for (const char* name : {"/zero.vxrec", "/fifo.vxrec", ""}) {
+    EXPECT_FALSE(host::load_script(dir + name, &script, &error, host::ScriptMode::watch));
+    EXPECT_EQ(error, dir + name + ": the recording must be a regular file");
+  }
+  for (const char* name : {"/game.vxrec", "/link.vxrec", "/zero.vxrec", "/fifo.vxrec"}) {
+    std::remove((dir + name).c_str());
+  }
+  rmdir(pattern);
 }
 
 }  // namespace

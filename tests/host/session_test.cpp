@@ -117,7 +117,7 @@ TEST_F(SessionTest, ARecordingWhoseFileCannotBeMadeStopsTheStart) {
   host::Session session;
   std::string error;
   EXPECT_FALSE(session.start(settings, &error));
-  EXPECT_EQ(error, settings.record + ": cannot create the recording");
+  EXPECT_EQ(error, settings.record + ": cannot create the recording (No such file or directory)");
 }
 
 // A recording is set up as the run it keeps, whatever the settings say, and

@@ -6,7 +6,9 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,9 +36,38 @@ TEST(Usage, NamesEverySettingOnItsOwnLine) {
 
 TEST(Usage, NamesTheSwitchesAndTheWindowKeys) {
   const std::string usage = host::usage_text();
-  for (const char* text : {"/CGA", "/EGA", "/VGA", "F11, Alt+Enter", "Ctrl+F10", "F12"}) {
+  for (const char* text : {"/CGA", "/EGA", "/VGA", "--play FILE", "F11, Alt+Enter", "Ctrl+F10", "F12"}) {
     EXPECT_NE(usage.find(text), std::string::npos) << text;
   }
+}
+
+// "--play FILE" is the program's; the rest of the command line is the
+// game's.
+TEST(Usage, PlayTakesTheFileThatFollowsIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> file;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {{"--play", "game.vxrec"}, "game.vxrec", {}},
+      {{"/CGA", "--play", "--play", "x"}, "--play", {"/CGA", "x"}},
+      {{"-vga", "game.vxrec"}, std::nullopt, {"-vga", "game.vxrec"}},
+      {{}, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    std::optional<std::string> file;
+    std::string error;
+    EXPECT_TRUE(host::take_play_argument(&args, &file, &error)) << error;
+    EXPECT_EQ(file, c.file);
+    EXPECT_EQ(args, c.left);
+  }
+  std::vector<std::string> args = {"-vga", "--play"};
+  std::optional<std::string> file;
+  std::string error;
+  EXPECT_FALSE(host::take_play_argument(&args, &file, &error));
+  EXPECT_EQ(error, "--play needs the recording to watch: vortelix --play FILE");
 }
 
 TEST(Usage, FitsAnEightyColumnTerminal) {

@@ -16,6 +16,8 @@ set(expected
   bin/vortelix
   share/vortelix/brick1.dat share/vortelix/brick2.dat share/vortelix/brick4.dat
   share/applications/vortelix.desktop
+  share/applications/vortelix-play.desktop
+  share/mime/packages/vortelix.xml
   share/icons/hicolor/32x32/apps/vortelix.png
   share/icons/hicolor/64x64/apps/vortelix.png
   share/icons/hicolor/128x128/apps/vortelix.png

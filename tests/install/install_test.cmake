@@ -19,3 +19,8 @@ if(NOT VORTELIX_SANITIZE)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_BINARY_DIR}/package-test)
   set_tests_properties(InstallTree.DebianPackageInstallsAndPlays PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()
+# A recording opens with --play: the entries pass desktop-file-validate and
+# the type of .vxrec files reaches the MIME database.
+add_test(NAME InstallTree.RecordingsOpenWithPlay
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/mime-test
+    -P ${CMAKE_CURRENT_LIST_DIR}/check_mime.cmake)

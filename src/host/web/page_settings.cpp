@@ -79,7 +79,10 @@ bool parse_page_settings(const ParameterLookup& parameter, PageSettings* out, st
     return false;
   }
   if (on[0]) page.settings.record = kPageRecording;
-  if (on[1]) page.settings.script = kPageRecording;
+  if (on[1]) {
+    page.settings.script = kPageRecording;
+    page.settings.watch = true;
+  }
   if (const char* hold = parameter("hold"); hold != nullptr && *hold != '\0' && !parse_holds(hold, &page.holds)) {
     *error = std::string("the page's parameter hold must be refresh numbers in rising order, separated by commas, not \"") +
              hold + "\"";

@@ -5,7 +5,7 @@
 // `hold=R1,R2,...` makes the page run the emulated timeline of a headless run
 // and stop at those refreshes (see host/web/web_host.h). `record=on` records
 // the game into the browser's storage as kPageRecording, and `play=on` plays
-// that recording back.
+// that recording back, watched as any recording given to the page is.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@ namespace host {
 
 // The one recording a page keeps, in its working directory and storage.
 constexpr const char* kPageRecording = "game.rec";
+// A recording given to the page to watch (host/web/web_share.js).
+constexpr const char* kWatchedRecording = "watched.vxrec";
 
 struct PageSettings {
   // A recording made is settings.record, one played settings.script.

@@ -1,7 +1,9 @@
 // The program in the browser: the settings come from the page's address, the
 // page is the host, and the game runs on it as in a window. The data files
 // are packed into the page in /vortelix, its working directory, where
-// "scores.dat" is kept in the browser's storage.
+// "scores.dat" is kept in the browser's storage. A recording given to the
+// page to watch comes first (host/web/web_share.js).
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,19 +20,34 @@ extern "C" {
 int web_page_parameter(const char* name, char* out, int size);
 void web_page_ended(int status);
 void web_store_load(const char* name);
+void web_share_start();
+void web_share_ended();
+int web_share_fetching();
+int web_share_take(const char* name);
+
+// The page ends the game that runs when it is given a recording to watch.
+EMSCRIPTEN_KEEPALIVE void web_quit() { kit::request_quit(); }
 }
 
 namespace {
 
+int end(int status) {
+  web_share_ended();
+  web_page_ended(status);
+  return status;
+}
+
 int fail(const std::string& message) {
   std::printf("vortelix: %s\n", message.c_str());
-  web_page_ended(2);
-  return 2;
+  return end(2);
 }
 
 }  // namespace
 
+constexpr int kFetchWaitMs = 20;
+
 int main() {
+  web_share_start();
   if (chdir("/vortelix") != 0) return fail("the page holds no data files");
   std::string value;
   host::PageSettings page;
@@ -43,9 +60,17 @@ int main() {
     return value.c_str();
   };
   if (!host::parse_page_settings(parameter, &page, &error)) return fail(error);
+  while (web_share_fetching()) emscripten_sleep(kFetchWaitMs);
+  const int watched = web_share_take(host::kWatchedRecording);
+  if (watched < 0) return end(2);
+  if (watched > 0) {
+    page.settings.script = host::kWatchedRecording;
+    page.settings.watch = true;
+    page.settings.record.clear();
+  }
 
-  // A recording played comes from the storage.
-  if (!page.settings.script.empty()) {
+  // The page's own recording comes from the storage.
+  if (page.settings.script == host::kPageRecording) {
     web_store_load(page.settings.script.c_str());
     if (access(page.settings.script.c_str(), R_OK) != 0) return fail("the browser's storage holds no recording to play");
   }
@@ -80,6 +105,5 @@ int main() {
     std::printf("vortelix: %s\n", mismatch.c_str());
     status = 2;
   }
-  web_page_ended(status);
-  return status;
+  return end(status);
 }

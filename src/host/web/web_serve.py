@@ -22,6 +22,7 @@ TYPES = {
     ".data": "application/octet-stream",
     ".webmanifest": "application/manifest+json",
     ".png": "image/png",
+    ".vxrec": "application/x-vortelix-recording",
 }
 
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,6 +126,37 @@ TEST_F(SdlHostTest, F12SavesThePageAndItsFourByThreeCopyWithoutReachingTheGame) 
   EXPECT_EQ(typed(), 0);
   EXPECT_EQ(png_sizes(folder), (Sizes{{320, 200}, {320, 200}, {1600, 1200}, {1600, 1200}}));
   std::filesystem::remove_all(folder);
+}
+
+// In a folder others may write, links planted under the names of the
+// coming seconds' shots point where the planter wants a file made; F12
+// steps over them and writes only files of its own.
+TEST_F(SdlHostTest, F12FollowsNoLinkPlantedUnderTheComingNames) {
+  char pattern[] = "/tmp/sdl_host_shots_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  const std::string folder = root + "/shared";
+  const std::string elsewhere = root + "/elsewhere";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(elsewhere);
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t when = now; when < now + 5; ++when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (const char* tail : {".png", "-4x3.png"}) {
+      const std::string name = std::string("/vortelix-") + stamp + tail;
+      ASSERT_EQ(symlink((elsewhere + name).c_str(), (folder + name).c_str()), 0) << name;
+    }
+  }
+  open_host(SdlOptions{Scale::sharp, false, false, folder});
+  fg_setmode(19);
+  press(SDL_SCANCODE_F12);
+  using Sizes = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(png_sizes(folder), (Sizes{{320, 200}, {1600, 1200}}));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a shot was written where a link pointed";
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(SdlHostTest, FocusCapturesThePointerAndCtrlF10ReleasesIt) {

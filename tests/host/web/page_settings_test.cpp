@@ -98,6 +98,8 @@ TEST(PageSettings, RecordAndPlayUseThePagesOneRecording) {
     ASSERT_TRUE(host::parse_page_settings(address.lookup(), &page, &error)) << error;
     EXPECT_EQ(page.settings.record, c.made);
     EXPECT_EQ(page.settings.script, c.played);
+    // The page's own recording is watched as any recording given to it is.
+    EXPECT_EQ(page.settings.watch, !c.played.empty());
   }
 }
 
