@@ -2,7 +2,9 @@
 // Input.dispatchTouchEvent) on an 844 x 390 screen at device pixel ratio 2,
 // waiting each time for what the game shows:
 //   - a drag steers the paddle right after the READY box is answered by a
-//     tap, at the start of a game and after every lost life, game after game.
+//     tap, at the start of a game and after every lost life, game after game;
+//   - upright and sideways, a drag anywhere but on a button steers, as far
+//     as the same drag on the picture.
 'use strict';
 
 const {check, kWidth} = require('./page_kit');
@@ -10,8 +12,12 @@ const {check, kWidth} = require('./page_kit');
 const kPhone = {width: 844, height: 390};
 const kRatio = 2;
 // A state the game reaches by itself (a ball lost, a box gone) comes within
-// this long even on a loaded machine.
+// this long even on a loaded machine; a paddle that moves at all moves
+// sooner.
 const kStateMs = 60000;
+const kMovedMs = 10000;
+// Where "New Game" is on the main menu, in page pixels.
+const kNewGame = [160, 84];
 const kGames = 3;
 
 class Phone {
@@ -53,11 +59,11 @@ class Phone {
 
   // Waits until `test` (run in the page, given the picture's pixels and
   // `arg`) answers something other than null, and answers that.
-  async until(test, arg) {
+  async until(test, arg, timeout) {
     const handle = await this.tab.waitForFunction(([source, a]) => {
       const answer = new Function('pixels', 'arg', source)(Module.vortelix.pagePixels(), a);
       return answer === null ? false : {answer};
-    }, [test, arg], {timeout: kStateMs, polling: 20});
+    }, [test, arg], {timeout: timeout || kStateMs, polling: 20});
     return (await handle.jsonValue()).answer;
   }
 }
@@ -103,26 +109,41 @@ async function answer(phone, x, y) {
   }
 }
 
+// Drags from (x, y) by `steps` steps of dx CSS pixels; answers how far the
+// paddle moved, or null when it did not.
+async function steer(phone, x, y, dx, steps) {
+  const before = await phone.until(kPaddle);
+  await phone.drag(x, y, dx, 0, steps);
+  try {
+    const moved = await phone.until(`const at = (() => {${kPaddle}})(); return at !== null && at !== arg ? at : null;`,
+                                    before, kMovedMs);
+    // The last of the motion may come a refresh later.
+    await phone.tab.waitForFunction(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+    return (await phone.until(kPaddle)) - before;
+  } catch (e) {
+    return null;
+  }
+}
+
+async function newGame(phone) {
+  const [x, y] = await phone.at(...kNewGame);
+  await phone.tap(x, y);
+}
+
 async function drags(env) {
   const problems = [];
   let tried = 0;
   for (let game = 0; game < kGames; ++game) {
     const phone = await Phone.open(env);
     try {
+      await newGame(phone);
       const [x, y] = await phone.at(kWidth / 2, 100);
-      await phone.tap(x, y);
       // Three lives: the READY box after the start and after each of the
       // first two lives lost.
       for (let life = 0; life < 3; ++life) {
         await answer(phone, x, y);
-        const before = await phone.until(kPaddle);
-        await phone.drag(x, y, -12, 0, 5);
         ++tried;
-        try {
-          await phone.until(`const at = (() => {${kPaddle}})(); return at !== null && at !== arg ? at : null;`, before);
-        } catch (e) {
-          problems.push(`game ${game + 1}, life ${life + 1}: the paddle stayed at ${before}`);
-        }
+        if (await steer(phone, x, y, -12, 5) === null) problems.push(`game ${game + 1}, life ${life + 1}: the paddle stayed`);
       }
     } finally {
       await phone.close();
@@ -132,8 +153,34 @@ async function drags(env) {
         problems.length ? problems.join('; ') : null);
 }
 
+// Off the picture, away from the bar's buttons, a drag steers as far as the
+// same drag on the picture.
+async function everywhere(env) {
+  const spots = [['upright', {width: 390, height: 844}, [195, 600]], ['upright, at the bottom', {width: 390, height: 844}, [40, 830]],
+                 ['sideways, beside the buttons', kPhone, [763, 30]], ['sideways, left of the picture', kPhone, [60, 200]]];
+  for (const [name, viewport, [bx, by]] of spots) {
+    const phone = await Phone.open(env, viewport);
+    try {
+      const hit = await phone.tab.evaluate(([x, y]) => document.elementFromPoint(x, y).tagName, [bx, by]);
+      await newGame(phone);
+      const [x, y] = await phone.at(kWidth / 2, 100);
+      await answer(phone, x, y);
+      const onPicture = await steer(phone, x, y, -8, 5);
+      const off = await steer(phone, bx, by, 8, 5);
+      check(`${name}: a drag at (${bx}, ${by}) off the picture steers as a drag on it does`,
+            hit === 'BUTTON' ? 'a button is there' :
+            onPicture === null || onPicture === 0 ? 'a drag on the picture does not steer' :
+            off === null ? `the paddle stays (a drag on the picture moved it ${onPicture})` :
+            off !== -onPicture ? `it moves the paddle ${off}, a drag on the picture ${onPicture}` : null);
+    } finally {
+      await phone.close();
+    }
+  }
+}
+
 async function run(env) {
+  await everywhere(env);
   await drags(env);
 }
 
-module.exports = {run, Phone};
+module.exports = {run, Phone, drags, everywhere};

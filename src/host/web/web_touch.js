@@ -1,7 +1,9 @@
-// Touch screens. A finger on the picture is the mouse, relative as the
-// captured mouse is: its motion moves the mouse by as many page pixels as it
-// crosses on the picture, so a drag across the picture crosses the whole
-// playfield, and a short tap is the left button. A second finger down while
+// Touch screens. A finger anywhere on the screen but the bar's buttons is the
+// mouse, relative as the captured mouse is: its motion moves the mouse by as
+// many page pixels as it would cross on the picture, so a drag the width of
+// the picture crosses the whole playfield wherever it is made (an upright
+// phone's thumb steers below the picture), and a short tap is the left
+// button. A second finger down while
 // the first steers holds the left button for as long as it stays (sticky
 // balls ride the paddle while the button is held). The bar beside the picture,
 // shown on touch devices only, holds the keys play needs (Esc, P, S) and a
