@@ -4,7 +4,10 @@
 //   - a drag steers the paddle right after the READY box is answered by a
 //     tap, at the start of a game and after every lost life, game after game;
 //   - upright and sideways, a drag anywhere but on a button steers, as far
-//     as the same drag on the picture.
+//     as the same drag on the picture;
+//   - a composing keyboard types what it commits, deletes with its own
+//     Backspace and goes away when the name is entered; the keyboard key
+//     keeps its size in a window the keyboard shrank.
 'use strict';
 
 const {check, kWidth} = require('./page_kit');
@@ -178,9 +181,85 @@ async function everywhere(env) {
   }
 }
 
+// In the page: whether the name entry stands (light grey down the blank
+// column at the left of its wide panel), as true or null.
+const kNameEntry = `
+  for (let y = 80; y < 120; ++y) {
+    const i = 4 * (y * 320 + 60);
+    if (pixels[i] !== 170 || pixels[i + 1] !== 170 || pixels[i + 2] !== 170) return null;
+  }
+  return true;`;
+
+// A game lost without steering, to the name entry; the device's keyboard
+// composes "T", "To", "Tom" and commits it, deletes a letter, composes and
+// commits "d", and Enter ends the entry: the table keeps "Tod", and the
+// keyboard goes away. With the window shrunk by the keyboard the keyboard
+// key keeps its size.
+async function composing(env) {
+  const phone = await Phone.open(env);
+  try {
+    await newGame(phone);
+    const [x, y] = await phone.at(kWidth / 2, 100);
+    for (;;) {
+      await phone.until(`return (() => {${kBox}})() || (() => {${kNameEntry}})();`, true);
+      if (await phone.tab.evaluate(source => new Function('pixels', source)(Module.vortelix.pagePixels()), kNameEntry)) break;
+      await answer(phone, x, y);
+    }
+    const before = await phone.tab.evaluate(() => localStorage.getItem('vortelix/scores.dat'));
+    const key = await phone.tab.evaluate(() => {
+      const r = document.getElementById('keyboard').getBoundingClientRect();
+      return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
+    });
+    await phone.tap(...key);
+    await phone.tab.waitForFunction(() => document.activeElement === document.getElementById('typing'));
+    const compose = async text => {
+      for (let i = 1; i <= text.length; ++i) {
+        await phone.cdp.send('Input.imeSetComposition', {text: text.slice(0, i), selectionStart: i, selectionEnd: i});
+      }
+      await phone.cdp.send('Input.insertText', {text});
+    };
+    await compose('Tom');
+    await phone.tab.evaluate(() => document.execCommand('delete'));
+    await compose('d');
+    await phone.cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+    await phone.cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+    let stored = null;
+    try {
+      await phone.tab.waitForFunction(b => localStorage.getItem('vortelix/scores.dat') !== b, before,
+                                      {timeout: kStateMs});
+      stored = await phone.tab.evaluate(() => localStorage.getItem('vortelix/scores.dat'));
+    } catch (e) {
+    }
+    const added = stored && stored.split('\n').find(line => !(before || '').split('\n').includes(line));
+    const name = added && added.slice(5).trim();
+    check('a composing keyboard types only what it commits, and its deletion deletes',
+          name === 'Tod' ? null : `the table keeps ${JSON.stringify(name)}`);
+    let closed = null;
+    try {
+      await phone.tab.waitForFunction(() => document.activeElement !== document.getElementById('typing'), null,
+                                      {timeout: kMovedMs});
+    } catch (e) {
+      closed = 'the text field keeps the focus, and the keyboard stays up';
+    }
+    check('Enter at the end of the name closes the device\'s keyboard', closed);
+    await phone.tab.setViewportSize({width: 844, height: 170});
+    await phone.tab.waitForFunction(() => document.getElementById('bar').getBoundingClientRect().bottom <= 170);
+    const box = await phone.tab.evaluate(() => {
+      const r = document.getElementById('keyboard').getBoundingClientRect();
+      return {x: r.x, y: r.y, w: r.width, h: r.height};
+    });
+    check('a window shrunk by the keyboard (844 x 170) keeps the keyboard key whole and on the screen',
+          box.w === 52 && box.h === 52 && box.x >= 0 && box.y >= 0 && box.x + box.w <= 844 && box.y + box.h <= 170 ? null
+                                                                                                 : `it is ${JSON.stringify(box)}`);
+  } finally {
+    await phone.close();
+  }
+}
+
 async function run(env) {
   await everywhere(env);
+  await composing(env);
   await drags(env);
 }
 
-module.exports = {run, Phone, drags, everywhere};
+module.exports = {run, Phone, drags, everywhere, composing};

@@ -301,6 +301,10 @@ EMSCRIPTEN_KEEPALIVE void web_pointer_tap() {
   if (host::page_host) host::page_host->on_pointer_tap();
 }
 
+// Whether the game reads typed keys (a menu, the name entry) rather than
+// held ones (play).
+EMSCRIPTEN_KEEPALIVE int web_reads_typing() { return host::page_host && !kit::kb_handler_installed() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE void web_pause(int paused) {
   if (host::page_host) host::page_host->on_pause(paused != 0);
 }

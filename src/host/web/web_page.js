@@ -187,6 +187,7 @@ mergeInto(LibraryManager.library, {
         event.preventDefault();
         return;
       }
+      if (down && WebTouch.typing(event)) WebTouch.ending(event.code);
       var game = WebPage.sendKey(event.code, event.key, down, event.repeat, event.ctrlKey, event.metaKey);
       if (game || WebTouch.typing(event)) event.preventDefault();
     },

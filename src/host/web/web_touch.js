@@ -8,7 +8,9 @@
 // balls ride the paddle while the button is held). The bar beside the picture,
 // shown on touch devices only, holds the keys play needs (Esc, P, S) and a
 // button that brings up the device's own keyboard through a text field,
-// whose typing reaches the game as typed keys.
+// whose typing reaches the game as typed keys: what a composing keyboard
+// commits, its Backspace, and Enter or Esc, which in a menu or the name
+// entry also put the keyboard away.
 mergeInto(LibraryManager.library, {
   $WebTouch: {
     // A touch that ends within this many CSS pixels of where it began, and
@@ -30,6 +32,13 @@ mergeInto(LibraryManager.library, {
     },
 
     field: function() { return document.getElementById('typing'); },
+    // The field holds this one character ahead of what is being typed, so
+    // that the device's keyboard has something to delete: its Backspace
+    // comes as that deletion.
+    kStop: ' ',
+    // A composing keyboard (predictions, accents, syllables) shows its
+    // guess in the field until it commits; only what it commits is typed.
+    composingText: false,
 
     // The text field's own key events when the device's keyboard composes:
     // what it typed comes with the input event instead.
@@ -47,20 +56,48 @@ mergeInto(LibraryManager.library, {
       return '';
     },
     type: function(code, key) {
+      WebTouch.ending(code);
       WebPage.sendKey(code, key, true, false, false, false);
       WebPage.sendKey(code, key, false, false, false, false);
     },
+    // Enter or Esc ends what the game was reading typed keys for (the name,
+    // a menu): the device's keyboard goes away with it.
+    ending: function(code) {
+      var field = WebTouch.field();
+      if ((code == 'Enter' || code == 'Escape') && document.activeElement === field && _web_reads_typing()) {
+        setTimeout(function() { field.blur(); }, 0);
+      }
+    },
 
+    clear: function() {
+      var field = WebTouch.field();
+      field.value = WebTouch.kStop;
+      field.setSelectionRange(field.value.length, field.value.length);
+    },
+    // Types what the field holds beyond its stop, unless the keyboard is
+    // still composing it.
+    flush: function() {
+      var field = WebTouch.field();
+      if (WebTouch.composingText) return;
+      var text = field.value.startsWith(WebTouch.kStop) ? field.value.slice(WebTouch.kStop.length) : field.value;
+      Array.from(text).forEach(function(c) { WebTouch.type(WebTouch.codeOf(c), c); });
+      WebTouch.clear();
+    },
     onInput: function(event) {
-      var field = event.target;
+      if (event.isComposing || event.inputType == 'insertCompositionText') return;
       if (event.inputType == 'deleteContentBackward') {
         WebTouch.type('Backspace', 'Backspace');
+        WebTouch.clear();
       } else if (event.inputType == 'insertLineBreak') {
         WebTouch.type('Enter', 'Enter');
+        WebTouch.clear();
       } else {
-        Array.from(field.value).forEach(function(c) { WebTouch.type(WebTouch.codeOf(c), c); });
+        WebTouch.flush();
       }
-      field.value = '';
+    },
+    onComposition: function(event) {
+      WebTouch.composingText = event.type != 'compositionend';
+      if (!WebTouch.composingText) WebTouch.flush();
     },
 
     // Which finger is the mouse: the first down, until it lifts.
@@ -132,6 +169,7 @@ mergeInto(LibraryManager.library, {
       if (button.downAt !== undefined) return;
       button.downAt = performance.now();
       button.classList.add('down');
+      WebTouch.ending(button.dataset.code);
       WebPage.sendKey(button.dataset.code, button.dataset.key, true, false, false, false);
     },
     releaseKey: function(button, event) {
@@ -180,7 +218,14 @@ mergeInto(LibraryManager.library, {
         on(keyboard, 'mousedown', function(e) { e.preventDefault(); });
       }
       var field = WebTouch.field();
-      if (field) on(field, 'input', WebTouch.onInput);
+      if (field) {
+        WebTouch.clear();
+        on(field, 'input', WebTouch.onInput);
+        on(field, 'compositionstart', WebTouch.onComposition);
+        on(field, 'compositionend', WebTouch.onComposition);
+        on(field, 'focus', WebTouch.clear);
+        on(field, 'blur', function() { WebTouch.composingText = false; });
+      }
     },
   },
 });
