@@ -5,6 +5,8 @@
 //     tap, at the start of a game and after every lost life, game after game;
 //   - upright and sideways, a drag anywhere but on a button steers, as far
 //     as the same drag on the picture;
+//   - on a desktop, the mouse let go in play for any reason stops the game,
+//     and one click goes on with the mouse taken again;
 //   - a composing keyboard types what it commits, deletes with its own
 //     Backspace and goes away when the name is entered; the keyboard key
 //     keeps its size in a window the keyboard shrank.
@@ -256,10 +258,83 @@ async function composing(env) {
   }
 }
 
+// The mouse on a desktop page: taken by a click, let go in play by Ctrl+F10,
+// by the page losing the focus or by the browser (its Esc): each time the
+// game stops, and one click goes on with the mouse taken again.
+async function mouseLock(env) {
+  const context = await env.browser.newContext({viewport: {width: 1024, height: 700}});
+  const tab = await context.newPage();
+  tab.on('pageerror', error => console.log('page error: ' + error.message));
+  const state = () => tab.evaluate(() => ({paused: Module.vortelix.paused(),
+                                            locked: document.pointerLockElement === document.getElementById('screen')}));
+  const click = async () => {
+    await tab.mouse.move(512, 350);
+    await tab.mouse.down();
+    await tab.waitForTimeout(60);
+    await tab.mouse.up();
+  };
+  const press = async key => {
+    await tab.keyboard.down(key);
+    await tab.waitForTimeout(60);
+    await tab.keyboard.up(key);
+  };
+  const waitFor = async (paused, locked) => {
+    try {
+      await tab.waitForFunction(([p, l]) => Module.vortelix.paused() === p &&
+                                            (document.pointerLockElement === document.getElementById('screen')) === l,
+                                [paused, locked], {timeout: kMovedMs});
+      return null;
+    } catch (e) {
+      const now = await state();
+      return `the game is ${now.paused ? '' : 'not '}paused, the mouse ${now.locked ? '' : 'not '}taken`;
+    }
+  };
+  try {
+    await tab.goto(`${env.base}/vortelix.html?audio=off`);
+    await tab.waitForFunction(() => window.Module && Module.vortelix && Module.vortelix.frames() > 0);
+    await click();
+    check('a click takes the mouse', await waitFor(false, true));
+    // New Game, and the READY box answered by a key once it stands.
+    await press('Enter');
+    const phone = new Phone(context, tab, null);
+    await phone.until(kBox, true);
+    while (await tab.evaluate(source => new Function('pixels', 'arg', source)(Module.vortelix.pagePixels(), true) !== null,
+                              kBox)) {
+      await press('x');
+    }
+    await tab.keyboard.down('Control');
+    await press('F10');
+    await tab.keyboard.up('Control');
+    check('Ctrl+F10 in play lets the mouse go and stops the game', await waitFor(true, false));
+    await click();
+    check('after Ctrl+F10 one click goes on with the mouse taken', await waitFor(false, true));
+
+    const cdp = await context.newCDPSession(tab);
+    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: false});
+    const other = await context.newPage();
+    await other.bringToFront();
+    check('another window in front stops the game and lets the mouse go', await waitFor(true, false));
+    await tab.bringToFront();
+    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    await other.close();
+    await click();
+    check('coming back, one click goes on with the mouse taken', await waitFor(false, true));
+
+    // The browser lets the mouse go by itself (its Esc) as exitPointerLock does.
+    await tab.evaluate(() => document.exitPointerLock());
+    check('the mouse let go by the browser in play stops the game', await waitFor(true, false));
+    await click();
+    check('after that one click goes on with the mouse taken', await waitFor(false, true));
+  } finally {
+    await context.close();
+  }
+}
+
 async function run(env) {
+  await mouseLock(env);
   await everywhere(env);
   await composing(env);
   await drags(env);
 }
 
-module.exports = {run, Phone, drags, everywhere, composing};
+module.exports = {run, Phone, drags, everywhere, composing, mouseLock};

@@ -224,7 +224,10 @@ mergeInto(LibraryManager.library, {
         _web_pointer_motion(e.movementX * ratio, e.movementY * ratio);
       });
       on(document, 'pointerlockchange', function() {
-        if (!WebPage.locked()) _web_pointer_released();
+        if (!WebPage.locked()) {
+          _web_pointer_released();
+          WebPause.onLockLost();
+        }
         WebPage.note();
       });
       on(WebPage.screen, 'contextmenu', function(e) { e.preventDefault(); });
