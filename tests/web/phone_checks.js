@@ -92,11 +92,11 @@ const kPaddle = `
 // null: `arg` says which is looked for.
 const kBox = `
   let grey = 0;
-  for (let y = 80; y < 120; ++y) {
+  for (let y = 90; y < 110; ++y) {
     const i = 4 * (y * 320 + 100);
     if (pixels[i] === 170 && pixels[i + 1] === 170 && pixels[i + 2] === 170) ++grey;
   }
-  return (grey === 40) === arg ? true : null;`;
+  return (grey === 20) === arg ? true : null;`;
 
 // Taps until the box is gone: a tap while the game still plays its tune, or
 // in the moment the box waits before it takes a press, is not an answer.
@@ -330,11 +330,99 @@ async function mouseLock(env) {
   }
 }
 
+// In the page: the main menu's highlighted entry (drawn in white within its
+// panel, where no ball flies), counted from "New Game", or null.
+const kHighlight = `
+  for (let entry = 0; entry < 8; ++entry) {
+    for (let y = 80 + 8 * entry; y < 88 + 8 * entry; ++y) {
+      for (let x = 76; x < 244; ++x) {
+        const i = 4 * (y * 320 + x);
+        if (pixels[i] === 255 && pixels[i + 1] === 255 && pixels[i + 2] === 255) return entry;
+      }
+    }
+  }
+  return null;`;
+
+// A gamepad (navigator.getGamepads stubbed) on a desktop page, in real time:
+// a short push of the D-pad moves the highlight by one entry, and in play
+// Start pauses, Start again goes on and Back ends the game.
+async function gamepad(env) {
+  const context = await env.browser.newContext({viewport: {width: 1024, height: 700}});
+  await context.addInitScript(() => {
+    window.testPads = [];
+    navigator.getGamepads = () => window.testPads;
+  });
+  const tab = await context.newPage();
+  tab.on('pageerror', error => console.log('page error: ' + error.message));
+  const phone = new Phone(context, tab, null);
+  const hold = async (buttons, ms) => {
+    const set = list => tab.evaluate(held => {
+      const buttons = Array.from({length: 17}, (_, i) => ({pressed: held.includes(i), value: held.includes(i) ? 1 : 0}));
+      window.testPads = [{index: 0, id: 'test pad', connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0]}];
+    }, list);
+    await set(buttons);
+    await tab.waitForTimeout(ms);
+    await set([]);
+  };
+  const reached = async (test, arg, what) => {
+    try {
+      await phone.until(test, arg, kMovedMs);
+      return null;
+    } catch (e) {
+      return what;
+    }
+  };
+  try {
+    await tab.goto(`${env.base}/vortelix.html?audio=off`);
+    await tab.waitForFunction(() => window.Module && Module.vortelix && Module.vortelix.frames() > 0);
+    // The menu takes input once the opening is over: pushed until it moves.
+    // Then each push is looked at once the game has run on 50 refreshes,
+    // long after a repeat would have come.
+    const settled = async () => {
+      const from = await tab.evaluate(() => Module.vortelix.refresh());
+      await tab.waitForFunction(r => Module.vortelix.refresh() > r + 50, from);
+      return await phone.until(kHighlight);
+    };
+    for (let at = 0; at === 0; at = await settled()) await hold([13], 150);
+    const moves = [];
+    for (let i = 0; i < 3; ++i) {
+      const before = await settled();
+      await hold([13], 150);
+      moves.push((await settled()) - before);
+    }
+    check('a 150 ms push of the D-pad moves the highlight one entry',
+          moves.every(m => m === 1) ? null : `it moved ${moves.join(', ')}`);
+
+    while (await settled() !== 0) await hold([12], 150);
+    await hold([0], 150);
+    await phone.until(kBox, true);
+    while (await tab.evaluate(source => new Function('pixels', 'arg', source)(Module.vortelix.pagePixels(), true) !== null,
+                              kBox)) {
+      await hold([0], 150);
+    }
+    await hold([9], 150);
+    check('in play, Start pauses', await reached(kBox, true, 'no "*** Paused ***" box'));
+    await hold([9], 150);
+    check('in play, Start again goes on', await reached(kBox, false, 'the box stays'));
+    await hold([8], 150);
+    let ended = null;
+    try {
+      await tab.waitForFunction(() => Module._web_reads_typing() === 1, null, {timeout: kMovedMs});
+    } catch (e) {
+      ended = 'the game goes on';
+    }
+    check('in play, Back ends the game as Esc does', ended);
+  } finally {
+    await context.close();
+  }
+}
+
 async function run(env) {
+  await gamepad(env);
   await mouseLock(env);
   await everywhere(env);
   await composing(env);
   await drags(env);
 }
 
-module.exports = {run, Phone, drags, everywhere, composing, mouseLock};
+module.exports = {run, Phone, drags, everywhere, composing, mouseLock, gamepad};

@@ -261,6 +261,18 @@ void WebHost::on_pointer_tap() {
   tap_refreshes_left_ = kTapRefreshes;
 }
 
+void WebHost::on_gamepad(bool connected, int buttons, int x, int y) {
+  if (!connected) {
+    pad_keys_.release();
+    if (fg_joyconnected(1)) kit::set_joystick_present(false);
+    return;
+  }
+  if (!fg_joyconnected(1)) kit::set_joystick_present(true);
+  kit::joystick_buttons(buttons & 3);
+  kit::joystick_axes(x, y);
+  pad_keys_.feed((buttons & 4) != 0, (buttons & 8) != 0);
+}
+
 PictureGeometry WebHost::layout(int width, int height) {
   geometry_ = picture_geometry(options_.scale, width, height);
   return geometry_;
@@ -314,15 +326,10 @@ EMSCRIPTEN_KEEPALIVE int web_refresh() {
 }
 
 // The steering gamepad, as the page reads it: its A and B buttons as bits 1
-// and 2, its stick with the D-pad already weighed in; none: no joystick.
+// and 2, Start and Back as bits 4 and 8, its stick with the D-pad already
+// weighed in; none: no joystick.
 EMSCRIPTEN_KEEPALIVE void web_gamepad(int connected, int buttons, int x, int y) {
-  if (!connected) {
-    if (fg_joyconnected(1)) kit::set_joystick_present(false);
-    return;
-  }
-  if (!fg_joyconnected(1)) kit::set_joystick_present(true);
-  kit::joystick_buttons(buttons);
-  kit::joystick_axes(x, y);
+  if (host::page_host) host::page_host->on_gamepad(connected != 0, buttons, x, y);
 }
 
 // Answers the picture's place (x, y, w, h) and its whole-pixel prescale

@@ -88,8 +88,9 @@ mergeInto(LibraryManager.library, {
 
   // Gamepads through the browser's Gamepad API, as the window takes game
   // controllers: the one connected longest steers, its A and B buttons are
-  // the joystick's first and second, its left stick the stick, and its D-pad
-  // pushes the stick all the way. Pads come and go at any time; only pads
+  // the joystick's first and second, its left stick the stick, its D-pad
+  // pushes the stick all the way, and in play Start pauses and Back (Select)
+  // ends the game. Pads come and go at any time; only pads
   // with the standard layout are taken, as only mapped controllers are.
   $WebPads: {
     kFull: 32767,
@@ -135,7 +136,8 @@ mergeInto(LibraryManager.library, {
       if (!any) WebPads.swallowing = false;
       var state = [0, 0, 0, 0];
       if (pad) {
-        var buttons = WebPads.swallowing ? 0 : (WebPads.pressed(pad, 0) ? 1 : 0) | (WebPads.pressed(pad, 1) ? 2 : 0);
+        var buttons = WebPads.swallowing ? 0 : (WebPads.pressed(pad, 0) ? 1 : 0) | (WebPads.pressed(pad, 1) ? 2 : 0) |
+                                               (WebPads.pressed(pad, 9) ? 4 : 0) | (WebPads.pressed(pad, 8) ? 8 : 0);
         state = [1, buttons, WebPads.axis(pad, 0, 14, 15), WebPads.axis(pad, 1, 12, 13)];
       }
       var text = state.join(',');
