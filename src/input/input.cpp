@@ -72,6 +72,7 @@ void InputControl::Read() {
   mouseY = mouseX = 0;
   joyY = joyX = 0;
   direction = 0;
+  tapped = 0;
 
   if (!kbHandler) fg_intkey(&key, &aux);
   joyPresent = static_cast<int16_t>(fg_joyconnected(1));
@@ -91,6 +92,12 @@ void InputControl::Read() {
     mouseY = y;
     mouseButtons = buttons;
     mouseButton2 = mouseButtons & 2;
+    int tx, ty;
+    if (kit::take_tap(&tx, &ty)) {
+      tapped = 1;
+      tapX = static_cast<int16_t>(std::clamp(tx, -1, static_cast<int>(kit::kPageWidth)));
+      tapY = static_cast<int16_t>(std::clamp(ty, -1, static_cast<int>(kit::kPageHeight)));
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 //     tap, at the start of a game and after every lost life, game after game;
 //   - upright and sideways, a drag anywhere but on a button steers, as far
 //     as the same drag on the picture;
+//   - in a menu a tap chooses the entry it lands on, and nothing elsewhere;
+//     two fingers choose nothing;
 //   - on a desktop, the mouse let go in play for any reason stops the game,
 //     and one click goes on with the mouse taken again;
 //   - a composing keyboard types what it commits, deletes with its own
@@ -417,7 +419,72 @@ async function gamepad(env) {
   }
 }
 
+// In the page: whether the high-score table stands (light grey down the
+// blank column at the right of its wide panel, where the playfield is black
+// in play), as true or null: `arg` says which is looked for.
+const kTable = `
+  let grey = 0;
+  for (let y = 50; y < 150; ++y) {
+    const i = 4 * (y * 320 + 284);
+    if (pixels[i] === 170 && pixels[i + 1] === 170 && pixels[i + 2] === 170) ++grey;
+  }
+  return (grey === 100) === arg ? true : null;`;
+
+// In a menu a tap chooses the entry it lands on ("High Scores" opens the
+// table), a tap beside the entries does nothing, and a second finger, as in
+// a pinch, chooses nothing.
+async function taps(env) {
+  const phone = await Phone.open(env);
+  const standing = async () => {
+    const from = await phone.tab.evaluate(() => Module.vortelix.refresh());
+    await phone.tab.waitForFunction(r => Module.vortelix.refresh() > r + 50, from);
+  };
+  const panel = () => phone.tab.evaluate(() => {
+    const pixels = Module.vortelix.pagePixels();
+    const rows = [];
+    for (let y = 48; y < 152; ++y) rows.push(pixels.slice(4 * (y * 320 + 72), 4 * (y * 320 + 248)).join(','));
+    return rows.join(';');
+  });
+  try {
+    // The menu takes taps once the opening is over.
+    const scores = await phone.at(160, 108);
+    let shown = false;
+    for (let tries = 0; tries < 20 && !shown; ++tries) {
+      await phone.tap(...scores);
+      shown = await phone.until(kTable, true, 1500).then(() => true, () => false);
+    }
+    check('a tap on "High Scores" opens the high-score table', shown ? null : 'the table never shows');
+    if (!shown) return;
+    await phone.tap(...await phone.at(10, 190));
+    await standing();
+    const stays = await phone.tab.evaluate(source => new Function('pixels', 'arg', source)(Module.vortelix.pagePixels(), true),
+                                           kTable);
+    check('a tap beside the table\'s entries leaves it up', stays ? null : 'the table went');
+    // Its first line is the entry that closes it.
+    await phone.tap(...await phone.at(160, 75));
+    check('a tap on the table\'s entry closes it', await phone.until(kTable, false, kMovedMs).then(() => null,
+                                                                                                  () => 'it stays'));
+    await standing();
+    const before = await panel();
+    const [x, y] = await phone.at(160, 84);
+    await phone.send('touchStart', [{x, y, id: 1}]);
+    await phone.send('touchStart', [{x, y, id: 1}, {x: x + 40, y, id: 2}]);
+    for (let i = 1; i <= 5; ++i) {
+      await phone.tab.waitForTimeout(20);
+      await phone.send('touchMove', [{x, y, id: 1}, {x: x + 40 + 10 * i, y, id: 2}]);
+    }
+    await phone.send('touchEnd', [{x, y, id: 1}]);
+    await standing();
+    await phone.send('touchEnd', []);
+    await standing();
+    check('two fingers in a menu choose nothing', (await panel()) === before ? null : 'the menu changed');
+  } finally {
+    await phone.close();
+  }
+}
+
 async function run(env) {
+  await taps(env);
   await gamepad(env);
   await mouseLock(env);
   await everywhere(env);
@@ -425,4 +492,4 @@ async function run(env) {
   await drags(env);
 }
 
-module.exports = {run, Phone, drags, everywhere, composing, mouseLock, gamepad};
+module.exports = {run, Phone, drags, everywhere, composing, mouseLock, gamepad, taps};

@@ -256,7 +256,8 @@ void WebHost::on_pointer_released() {
   tap_refreshes_left_ = 0;
 }
 
-void WebHost::on_pointer_tap() {
+void WebHost::on_pointer_tap(int x, int y) {
+  kit::mouse_tap(x, y);
   on_pointer_button(1, true);
   tap_refreshes_left_ = kTapRefreshes;
 }
@@ -309,8 +310,8 @@ EMSCRIPTEN_KEEPALIVE void web_pointer_released() {
   if (host::page_host) host::page_host->on_pointer_released();
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pointer_tap() {
-  if (host::page_host) host::page_host->on_pointer_tap();
+EMSCRIPTEN_KEEPALIVE void web_pointer_tap(int x, int y) {
+  if (host::page_host) host::page_host->on_pointer_tap(x, y);
 }
 
 // Whether the game reads typed keys (a menu, the name entry) rather than

@@ -87,9 +87,10 @@ class WebHost : public kit::Host {
   void on_pointer_button(int bit, bool down);
   // The pointer was let go: its buttons are let go too.
   void on_pointer_released();
-  // A tap on a touch screen: the left button, held for a few refreshes so
-  // that the game's polls see it.
-  void on_pointer_tap();
+  // A tap on a touch screen, aimed at page pixel (x, y) (which may lie off
+  // the picture): the left button, held for a few refreshes so that the
+  // game's polls see it.
+  void on_pointer_tap(int x, int y);
   // The steering gamepad: A and B as bits 1 and 2, Start and Back as 4 and
   // 8, the stick with the D-pad weighed in.
   void on_gamepad(bool connected, int buttons, int x, int y);

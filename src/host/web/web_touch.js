@@ -3,10 +3,11 @@
 // many page pixels as it would cross on the picture, so a drag the width of
 // the picture crosses the whole playfield wherever it is made (an upright
 // phone's thumb steers below the picture), and a short tap is the left
-// button. A second finger down while
-// the first steers holds the left button for as long as it stays (sticky
-// balls ride the paddle while the button is held). The bar beside the picture,
-// shown on touch devices only, holds the keys play needs (Esc, P, S) and a
+// button, aimed where it lands: a menu chooses the entry tapped. In play a
+// second finger down while the first steers holds the left button for as
+// long as it stays (sticky balls ride the paddle while the button is held);
+// in a menu it does nothing, so a pinch chooses nothing. The bar beside the
+// picture, shown on touch devices only, holds the keys play needs (Esc, P, S) and a
 // button that brings up the device's own keyboard through a text field,
 // whose typing reaches the game as typed keys: what a composing keyboard
 // commits, its Backspace, and Enter or Esc, which in a menu or the name
@@ -100,6 +101,13 @@ mergeInto(LibraryManager.library, {
       if (!WebTouch.composingText) WebTouch.flush();
     },
 
+    // The page pixel under a point of the window, in CSS pixels; off the
+    // picture it lies off the page.
+    pagePixel: function(x, y) {
+      var g = WebPage.geometry, ratio = window.devicePixelRatio || 1;
+      return [Math.floor((x * ratio - g.x) * WebPage.kWidth / g.w), Math.floor((y * ratio - g.y) * WebPage.kHeight / g.h)];
+    },
+
     // Which finger is the mouse: the first down, until it lifts.
     touchOf: function(event) {
       var f = WebTouch.finger;
@@ -118,10 +126,12 @@ mergeInto(LibraryManager.library, {
         WebPage.fit();
       }
       Array.from(event.changedTouches).forEach(function(t) {
+        // With another finger down the first one's touch is no tap.
+        if (WebTouch.finger) WebTouch.finger.joined = true;
         if (!WebTouch.finger) {
           WebTouch.finger = {id: t.identifier, x: t.clientX, y: t.clientY, startX: t.clientX, startY: t.clientY,
                              reach: 0, at: performance.now()};
-        } else if (!WebTouch.holder && WebPage.mouse) {
+        } else if (!WebTouch.holder && WebPage.mouse && !_web_reads_typing()) {
           WebTouch.holder = {id: t.identifier, at: performance.now()};
           _web_pointer_button(1, 1);
         }
@@ -155,9 +165,10 @@ mergeInto(LibraryManager.library, {
       var f = WebTouch.finger;
       WebTouch.finger = null;
       var reach = Math.max(f.reach, Math.hypot(t.clientX - f.startX, t.clientY - f.startY));
-      if (event.type == 'touchend' && WebPage.mouse && reach <= WebTouch.kTapReach &&
+      if (event.type == 'touchend' && WebPage.mouse && !f.joined && reach <= WebTouch.kTapReach &&
           performance.now() - f.at <= WebTouch.kTapMs) {
-        _web_pointer_tap();
+        var at = WebTouch.pagePixel(f.startX, f.startY);
+        _web_pointer_tap(at[0], at[1]);
       }
     },
 
