@@ -54,7 +54,7 @@ struct Verb {
   int numbers;  // whole numbers after the verb; -1: on or off
 };
 
-constexpr std::array<Verb, 7> kInputVerbs = {{
+constexpr std::array<Verb, 8> kInputVerbs = {{
     {"key-down", Kind::key_down, 1},
     {"key-up", Kind::key_up, 1},
     {"keystroke", Kind::key_typed, 2},
@@ -62,6 +62,7 @@ constexpr std::array<Verb, 7> kInputVerbs = {{
     {"joystick", Kind::joystick_present, -1},
     {"joystick-buttons", Kind::joystick_buttons, 1},
     {"joystick-axes", Kind::joystick_axes, 2},
+    {"tap", Kind::mouse_tap, 2},
 }};
 
 const Verb* input_verb(const std::string& name) {

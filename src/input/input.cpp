@@ -1,5 +1,6 @@
 #include "input/input.h"
 
+#include <algorithm>
 #include <array>
 
 #include "kit/clock.h"
@@ -38,6 +39,12 @@ constexpr std::array<KeyCode, 16> keypadCodes = {{
     {0, 0},   // all four
 }};
 
+// A stick held over, like a key held down, gives its direction at once,
+// again after the keyboard's repeat delay and then at its repeat rate, so
+// that a short push moves the highlight by one entry.
+constexpr int64_t kRepeatDelayNs = 500'000'000;
+constexpr int64_t kRepeatEveryNs = 1'000'000'000 / 30;
+
 }  // namespace
 
 void InputControl::Setup() {
@@ -65,6 +72,7 @@ void InputControl::Read() {
   mouseY = mouseX = 0;
   joyY = joyX = 0;
   direction = 0;
+  tapped = 0;
 
   if (!kbHandler) fg_intkey(&key, &aux);
   joyPresent = static_cast<int16_t>(fg_joyconnected(1));
@@ -84,6 +92,12 @@ void InputControl::Read() {
     mouseY = y;
     mouseButtons = buttons;
     mouseButton2 = mouseButtons & 2;
+    int tx, ty;
+    if (kit::take_tap(&tx, &ty)) {
+      tapped = 1;
+      tapX = static_cast<int16_t>(std::clamp(tx, -1, static_cast<int>(kit::kPageWidth)));
+      tapY = static_cast<int16_t>(std::clamp(ty, -1, static_cast<int>(kit::kPageHeight)));
+    }
   }
 }
 
@@ -103,10 +117,22 @@ void InputControl::ReadKey() {
   // A resting mouse leaves the direction to the joystick, which is measured
   // without touching the mouse.
   if ((devices & 4) && mouseX == centreX && mouseY == centreY) {
-    if (joyX < joyLeft) direction |= 4;
-    if (joyX > joyRight) direction |= 8;
-    if (joyY < joyUp) direction |= 1;
-    if (joyY > joyDown) direction |= 2;
+    unsigned char stick = 0;
+    if (joyX < joyLeft) stick |= 4;
+    if (joyX > joyRight) stick |= 8;
+    if (joyY < joyUp) stick |= 1;
+    if (joyY > joyDown) stick |= 2;
+    const int64_t now = kit::now_ns();
+    if (stick != joyHeld) {
+      joyHeld = stick;
+      joyRepeatNs = now + kRepeatDelayNs;
+      direction = stick;
+    } else if (stick != 0 && now >= joyRepeatNs) {
+      // Polled less often than the rate, it repeats at every poll, with
+      // nothing owed to catch up on.
+      joyRepeatNs = std::max(joyRepeatNs + kRepeatEveryNs, now);
+      direction = stick;
+    }
   } else {
     if (mouseX < minX) direction |= 4;
     if (mouseX > maxX) direction |= 8;

@@ -44,6 +44,15 @@ class InputControl {
   // Character code of the keystroke, or 0 and the extended code in aux.
   unsigned char key = 0;
   unsigned char aux = 0;
+  // A touch screen's tap came with this Read's buttons, aimed at that page
+  // pixel (which may lie off the page).
+  int16_t tapped = 0;
+  int16_t tapX = 0;
+  int16_t tapY = 0;
+  // The stick's direction bits as ReadKey last saw them, and when that
+  // direction, held, is next due again (emulated nanoseconds).
+  unsigned char joyHeld = 0;
+  int64_t joyRepeatNs = 0;
 
   // The start-up's part: BIOS keyboard, hidden mouse cursor, rest position
   // at the screen's centre with a dead zone of two pixels each way, and the

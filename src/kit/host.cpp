@@ -55,6 +55,7 @@ void feed(const Input& input) {
     case Input::Kind::joystick_present: detail::set_joystick_present(input.a != 0); break;
     case Input::Kind::joystick_buttons: detail::joystick_buttons(input.a); break;
     case Input::Kind::joystick_axes: detail::joystick_axes(input.a, input.b); break;
+    case Input::Kind::mouse_tap: detail::mouse_tap(input.a, input.b); break;
   }
 }
 
@@ -71,5 +72,6 @@ void mouse_button(int button, bool down) { from_host({Input::Kind::mouse_button,
 void set_joystick_present(bool present) { from_host({Input::Kind::joystick_present, present ? 1 : 0, 0}); }
 void joystick_buttons(int bits) { from_host({Input::Kind::joystick_buttons, bits, 0}); }
 void joystick_axes(int x, int y) { from_host({Input::Kind::joystick_axes, x, y}); }
+void mouse_tap(int x, int y) { from_host({Input::Kind::mouse_tap, x, y}); }
 
 }  // namespace kit

@@ -64,6 +64,11 @@ bool kb_handler_installed();
 void set_mouse_available(bool available);
 void mouse_motion(int dx, int dy);
 void mouse_button(int button, bool down);
+// A touch screen's tap landed on page pixel (x, y), which may lie off the
+// page: where the click that comes with it (the host presses and lets go of
+// the left button itself) was aimed, for the program to find (take_tap in
+// kit/mouse.h).
+void mouse_tap(int x, int y);
 // Whether the program shows the mouse cursor (fg_mousevis).
 bool mouse_visible();
 // What fg_mousepos would read now, for an observer beside the program:
@@ -84,7 +89,7 @@ void joystick_axes(int x, int y);
 struct Input {
   enum class Kind : uint8_t {
     key_down, key_up, key_typed, mouse_available, mouse_motion, mouse_button,
-    joystick_present, joystick_buttons, joystick_axes,
+    joystick_present, joystick_buttons, joystick_axes, mouse_tap,
   };
   Kind kind = Kind::key_down;
   int a = 0;

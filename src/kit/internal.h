@@ -19,6 +19,7 @@ void key_typed(uint8_t key, uint8_t aux);
 void set_mouse_available(bool available);
 void mouse_motion(int dx, int dy);
 void mouse_button(int button, bool down);
+void mouse_tap(int x, int y);
 void set_joystick_present(bool present);
 void joystick_buttons(int bits);
 void joystick_axes(int x, int y);

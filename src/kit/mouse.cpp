@@ -21,11 +21,18 @@ bool operator==(const MouseState& a, const MouseState& b) {
   return a.x == b.x && a.y == b.y && a.buttons == b.buttons;
 }
 
+struct Tap {
+  bool pending = false;
+  int x = 0;
+  int y = 0;
+};
+
 struct Mouse {
   bool available = true;
   bool visible = false;
   MouseState now;
   MouseState reported;
+  Tap tap;
 };
 
 Mouse mouse;
@@ -38,6 +45,14 @@ void place(int x, int y) {
 }  // namespace
 
 bool mouse_visible() { return mouse.visible; }
+
+bool take_tap(int* x, int* y) {
+  if (!mouse.tap.pending) return false;
+  mouse.tap.pending = false;
+  *x = mouse.tap.x;
+  *y = mouse.tap.y;
+  return true;
+}
 
 void mouse_peek(int* x, int* y, int* buttons) {
   const MouseState state = mouse.available ? mouse.now : MouseState{0, 0, 0};
@@ -61,6 +76,10 @@ void mouse_button(int button, bool down) {
   } else {
     mouse.now.buttons &= ~button;
   }
+}
+
+void mouse_tap(int x, int y) {
+  if (mouse.available) mouse.tap = Tap{true, x, y};
 }
 
 void reset_mouse() { mouse = Mouse{}; }

@@ -8,4 +8,13 @@ void fg_mousevis(int state);
 void fg_mousepos(int* x, int* y, int* buttons);
 void fg_mousemov(int x, int y);
 
+namespace kit {
+
+// Where the last tap of a touch screen landed, in page pixels, if one came
+// since the last call: answers true once for each tap. A mouse's clicks
+// land nowhere in particular and leave it false.
+bool take_tap(int* x, int* y);
+
+}  // namespace kit
+
 // A host feeds the mouse in through kit/host.h.

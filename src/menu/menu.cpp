@@ -104,11 +104,16 @@ void Menu::Event() {
   IO.ReadKey();
   key = IO.key;
   aux = IO.aux;
+  // A tap chooses the item it lands on, and nothing where there is none.
+  const int tapped = IO.tapped && key == kEnter && aux == 0 ? ItemAt(IO.tapX, IO.tapY) : current;
   if (key || aux) {
     // A click acts once, when the button is let go.
     while (IO.mouseButtons || IO.mouseButton2 || IO.joyButtons || IO.joyButton2) IO.Read();
 
-    if (items[current]->active) {
+    if (tapped < 0 || (tapped != current && items[current]->active)) {
+      // A tap beside the items, or away from the item being edited, does
+      // nothing.
+    } else if (items[current]->active) {
       state = static_cast<int16_t>(items[current]->Action(key, aux));
       HandleState();
     } else if (is_upward(aux)) {
@@ -116,6 +121,11 @@ void Menu::Event() {
     } else if (is_downward(aux)) {
       Move(+1);
     } else if (key == kEnter) {
+      if (tapped != current) {
+        const int old = current;
+        current = static_cast<int16_t>(tapped);
+        RedrawPair(old, current);
+      }
       if (items[current]->preAction) items[current]->preAction();
       state = static_cast<int16_t>(items[current]->Action(key, aux));
       HandleState();
@@ -194,6 +204,14 @@ void Menu::HandleState() {
       Draw();
       break;
   }
+}
+
+int Menu::ItemAt(int x, int y) const {
+  if (x < itemLeft || x > itemRight) return -1;
+  const int index = y / 8 - row - 1;
+  if (y < 0 || index < 0 || index >= count) return -1;
+  const MenuItem* item = items[index];
+  return item->enabled && item->selectable ? index : -1;
 }
 
 void Menu::ShowPanel() {

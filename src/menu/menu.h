@@ -61,6 +61,9 @@ class Menu {
   int FindNext(int step, unsigned char letter);
   void HandleState();
 
+  // The selectable item whose row holds page pixel (x, y), or -1.
+  int ItemAt(int x, int y) const;
+
  private:
   void ShowPanel();
   void RedrawCurrent();

@@ -23,6 +23,7 @@ TEST(RecordingLines, EveryInputComesBackFromItsLineAtItsPlace) {
       {Kind::key_typed, 'a', 0},     {Kind::mouse_available, 0, 0}, {Kind::mouse_available, 1, 0},
       {Kind::mouse_motion, -3, 250}, {Kind::mouse_button, 1, 1},    {Kind::mouse_button, 2, 0},
       {Kind::joystick_present, 1, 0}, {Kind::joystick_buttons, 3, 0}, {Kind::joystick_axes, -32767, 12},
+      {Kind::mouse_tap, 160, 84},    {Kind::mouse_tap, -1, 320},
   };
   for (const kit::Input& input : inputs) {
     const std::string line = host::input_line({1234, 56}, input);

@@ -226,6 +226,37 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, StickTest,
                                            StickCase{0, -32767, 1, 72}, StickCase{0, 32767, 2, 80},
                                            StickCase{32767, -32767, 9, 73}, StickCase{-32767, 32767, 6, 79}));
 
+// The moves a stick held down for `held_ms` gives, read every 10 ms, from
+// `from_ms` on.
+int MovesWhileHeld(int held_ms, int from_ms = 0) {
+  constexpr int64_t kMs = 1'000'000;
+  const int64_t start = kit::now_ns();
+  kit::joystick_axes(0, kit::kJoystickFull);
+  int moves = 0;
+  for (int64_t t = start; t < start + held_ms * kMs; t += 10 * kMs) {
+    kit::wait_until_ns(t);
+    IO.ReadKey();
+    if (IO.aux == 80 && t >= start + from_ms * kMs) ++moves;
+  }
+  kit::joystick_axes(0, 0);
+  kit::wait_ns(10 * kMs);
+  IO.ReadKey();
+  return moves;
+}
+
+TEST_F(InputTest, AStickHeldRepeatsWithAKeyboardsDelayAndRate) {
+  kit::set_joystick_present(true);
+  const struct {
+    int held_ms;
+    int moves;
+  } presses[] = {{20, 1}, {120, 1}, {200, 1}, {490, 1}, {520, 2}};
+  for (const auto& p : presses) EXPECT_EQ(MovesWhileHeld(p.held_ms), p.moves) << p.held_ms << " ms";
+  // Held on, about 30 a second.
+  const int second = MovesWhileHeld(2000, 1000);
+  EXPECT_GE(second, 29);
+  EXPECT_LE(second, 31);
+}
+
 TEST_F(InputTest, GamepadButtonsAreEnterAndEscape) {
   kit::set_joystick_present(true);
   kit::joystick_buttons(1);

@@ -221,6 +221,51 @@ TEST_F(NineItemMenu, AClickOrAGamepadButtonActsOnceHoweverLongItIsHeld) {
   }
 }
 
+struct TapCase {
+  const char* what;
+  int x, y;
+  int current;
+  std::vector<std::string> calls;
+  int done;
+};
+
+// A tap is the left button held for a few refreshes, aimed at a pixel.
+TEST_F(NineItemMenu, ATapChoosesTheItemItLandsOnAndNothingElsewhere) {
+  const TapCase cases[] = {
+      {"on the highlighted item", 100, 83, 2, {"action"}, 0},
+      {"on another item", 240, 96, 4, {}, 0},
+      {"on Exit", 72, 135, 8, {}, 1},
+      {"on the title", 160, 66, 2, {}, 0},
+      {"on a spacer", 160, 115, 2, {}, 0},
+      {"beside the items", 70, 99, 2, {}, 0},
+      {"in the panel's margin", 160, 60, 2, {}, 0},
+      {"off the page", -1, 200, 2, {}, 0},
+  };
+  for (const TapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    calls.clear();
+    kit::mouse_tap(c.x, c.y);
+    kit::mouse_button(1, true);
+    const int64_t pressed = kit::current_refresh();
+    auto lifting = kit::add_refresh_listener([pressed](int64_t refresh) {
+      if (refresh == pressed + 4) kit::mouse_button(1, false);
+    });
+    menu.Event();
+    EXPECT_EQ(menu.current, c.current);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(menu.done, c.done);
+    for (int index : {2, c.current}) {
+      bool white = false;
+      for (int y = 8 * (8 + index); y < 8 * (9 + index); ++y) {
+        for (int x = menu.itemLeft; x <= menu.itemRight; ++x) white = white || kit::pixel(g.visualPage, x, y) == 15;
+      }
+      EXPECT_EQ(white, index == c.current) << "item " << index << " on the screen";
+    }
+    menu.Erase();
+  }
+}
+
 TEST_F(NineItemMenu, MouseMovementMovesTheHighlight) {
   Open();
   kit::mouse_motion(0, 5);

@@ -10,7 +10,8 @@
 //     and a reloaded page shows it in the high-score table;
 //   - Esc at the main menu: the page starts the game again from the opening
 //     picture, the table kept;
-//   - touch on phone-shaped pages (touch_checks.js), gamepads, the pause and
+//   - touch on phone-shaped pages (touch_checks.js), a phone played in real
+//     time (phone_checks.js), gamepads, the pause and
 //     the offline copy (device_checks.js), the files packed beside the page
 //     (pack_checks.js), and games recorded and played back in the page
 //     (recording_checks.js).
@@ -23,6 +24,7 @@ const path = require('path');
 const {chromium} = require('playwright-core');
 const {Headless, serve, difference, Page, check, summary} = require('./page_kit');
 const touchChecks = require('./touch_checks');
+const phoneChecks = require('./phone_checks');
 const deviceChecks = require('./device_checks');
 const packChecks = require('./pack_checks');
 const recordingChecks = require('./recording_checks');
@@ -150,6 +152,7 @@ async function main() {
     packChecks.run(env);
     await packChecks.serving(env);
     await touchChecks.run(env);
+    await phoneChecks.run(env);
     await recordingChecks.run(env);
     await deviceChecks.run(env, async () => {
       await server.stop();

@@ -20,6 +20,8 @@ const path = require('path');
 const {difference, Page, check, kWidth, kHeight} = require('./page_kit');
 
 const kMenu = 300;
+// A page pixel on the menu entry above the one at the picture's centre.
+const kEntryAbove = [160, 84];
 // The cycle's length and the moments within it are those at which the game
 // of this seed reaches the name entry before a tap, so the name is typed.
 const kCycle = 36;
@@ -29,6 +31,10 @@ class Touch {
   constructor(page, cdp) { Object.assign(this, {page, cdp}); }
   async send(type, points) { await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points}); }
   async picture() { return await this.page.page.evaluate(() => Module.vortelix.picture()); }
+  async point(pageX, pageY) {
+    const p = await this.picture();
+    return [Math.round(p.x + (pageX + 0.5) * p.w / kWidth), Math.round(p.y + (pageY + 0.5) * p.h / kHeight)];
+  }
   async centre() {
     const p = await this.picture();
     return [Math.round(p.x + p.w / 2), Math.round(p.y + p.h / 2)];
@@ -47,8 +53,10 @@ class Touch {
     await this.send('touchEnd', []);
     return [Math.trunc(dx * kWidth / p.w), Math.trunc(dy * kHeight / p.h)];
   }
-  async tap(refresh) {
-    const [x, y] = await this.centre();
+  // A tap at the hold of `refresh`, at the picture's centre or on the page
+  // pixel `at`.
+  async tap(refresh, at) {
+    const [x, y] = at ? await this.point(...at) : await this.centre();
     await this.page.at(refresh);
     await this.send('touchStart', [{x, y, id: 1}]);
     await this.send('touchEnd', []);
@@ -132,19 +140,21 @@ async function stickyGame(touch) {
     const [mx, my] = await touch.drag(r, 0, dy);
     lines.push(`${r} mouse ${mx} ${my}`);
   };
-  const tap = async r => {
-    await touch.tap(r);
+  const tap = async (r, at) => {
+    await touch.tap(r, at);
     lines.push(`${r} button left down`, `${r + 4} button left up`);
   };
   await drag(kMenu, 20);
   await drag(kMenu + 10, 20);
+  // A tap chooses the entry it lands on: "Game Options" is at the centre,
+  // Sticky Balls and "New Game" a row higher in their menus.
   await tap(kMenu + 20);
-  await tap(kMenu + 40);
+  await tap(kMenu + 40, kEntryAbove);
   await touch.barKey(kMenu + 60, '#bar button[data-code="Escape"]');
   lines.push(`${kMenu + 60} key Escape`);
   await drag(kMenu + 80, -20);
   await drag(kMenu + 90, -20);
-  await tap(kMenu + 100);
+  await tap(kMenu + 100, kEntryAbove);
   return lines;
 }
 

@@ -66,8 +66,9 @@ void SdlGamepads::close(int instance_id) {
   open_.erase(it);
 }
 
-void SdlGamepads::feed_kit() const {
+void SdlGamepads::feed_kit() {
   if (open_.empty()) {
+    keys_.release();
     if (fg_joyconnected(1)) kit::set_joystick_present(false);
     return;
   }
@@ -76,6 +77,8 @@ void SdlGamepads::feed_kit() const {
   const int a = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) ? 1 : 0;
   const int b = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B) ? 2 : 0;
   kit::joystick_buttons(a | b);
+  keys_.feed(SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START) != 0,
+             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_BACK) != 0);
   kit::joystick_axes(
       axis(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
       axis(pad, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN));

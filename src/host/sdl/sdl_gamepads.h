@@ -2,10 +2,13 @@
 // Any number may be connected and come and go while the game runs; the one
 // connected longest steers. Its A and B buttons are the joystick's first and
 // second buttons, its left stick the stick, and its D-pad pushes the stick
-// all the way in that direction.
+// all the way in that direction; in play Start pauses and Back ends the game
+// (host/pad_keys.h).
 #pragma once
 
 #include <vector>
+
+#include "host/pad_keys.h"
 
 struct _SDL_GameController;
 union SDL_Event;
@@ -25,7 +28,7 @@ class SdlGamepads {
   // Takes the events of gamepads and lets any other pass.
   void handle(const SDL_Event& event);
   // Tells the kit what the steering gamepad holds, or that there is none.
-  void feed_kit() const;
+  void feed_kit();
   int connected() const { return static_cast<int>(open_.size()); }
 
  private:
@@ -35,6 +38,7 @@ class SdlGamepads {
   bool started_ = false;
   // Oldest first.
   std::vector<_SDL_GameController*> open_;
+  PadKeys keys_;
 };
 
 }  // namespace host

@@ -256,9 +256,22 @@ void WebHost::on_pointer_released() {
   tap_refreshes_left_ = 0;
 }
 
-void WebHost::on_pointer_tap() {
+void WebHost::on_pointer_tap(int x, int y) {
+  kit::mouse_tap(x, y);
   on_pointer_button(1, true);
   tap_refreshes_left_ = kTapRefreshes;
+}
+
+void WebHost::on_gamepad(bool connected, int buttons, int x, int y) {
+  if (!connected) {
+    pad_keys_.release();
+    if (fg_joyconnected(1)) kit::set_joystick_present(false);
+    return;
+  }
+  if (!fg_joyconnected(1)) kit::set_joystick_present(true);
+  kit::joystick_buttons(buttons & 3);
+  kit::joystick_axes(x, y);
+  pad_keys_.feed((buttons & 4) != 0, (buttons & 8) != 0);
 }
 
 PictureGeometry WebHost::layout(int width, int height) {
@@ -297,9 +310,13 @@ EMSCRIPTEN_KEEPALIVE void web_pointer_released() {
   if (host::page_host) host::page_host->on_pointer_released();
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pointer_tap() {
-  if (host::page_host) host::page_host->on_pointer_tap();
+EMSCRIPTEN_KEEPALIVE void web_pointer_tap(int x, int y) {
+  if (host::page_host) host::page_host->on_pointer_tap(x, y);
 }
+
+// Whether the game reads typed keys (a menu, the name entry) rather than
+// held ones (play).
+EMSCRIPTEN_KEEPALIVE int web_reads_typing() { return host::page_host && !kit::kb_handler_installed() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void web_pause(int paused) {
   if (host::page_host) host::page_host->on_pause(paused != 0);
@@ -310,15 +327,10 @@ EMSCRIPTEN_KEEPALIVE int web_refresh() {
 }
 
 // The steering gamepad, as the page reads it: its A and B buttons as bits 1
-// and 2, its stick with the D-pad already weighed in; none: no joystick.
+// and 2, Start and Back as bits 4 and 8, its stick with the D-pad already
+// weighed in; none: no joystick.
 EMSCRIPTEN_KEEPALIVE void web_gamepad(int connected, int buttons, int x, int y) {
-  if (!connected) {
-    if (fg_joyconnected(1)) kit::set_joystick_present(false);
-    return;
-  }
-  if (!fg_joyconnected(1)) kit::set_joystick_present(true);
-  kit::joystick_buttons(buttons);
-  kit::joystick_axes(x, y);
+  if (host::page_host) host::page_host->on_gamepad(connected != 0, buttons, x, y);
 }
 
 // Answers the picture's place (x, y, w, h) and its whole-pixel prescale

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "host/geometry.h"
+#include "host/pad_keys.h"
 #include "host/settings.h"
 #include "host/visual_page.h"
 #include "kit/clock.h"
@@ -86,9 +87,13 @@ class WebHost : public kit::Host {
   void on_pointer_button(int bit, bool down);
   // The pointer was let go: its buttons are let go too.
   void on_pointer_released();
-  // A tap on a touch screen: the left button, held for a few refreshes so
-  // that the game's polls see it.
-  void on_pointer_tap();
+  // A tap on a touch screen, aimed at page pixel (x, y) (which may lie off
+  // the picture): the left button, held for a few refreshes so that the
+  // game's polls see it.
+  void on_pointer_tap(int x, int y);
+  // The steering gamepad: A and B as bits 1 and 2, Start and Back as 4 and
+  // 8, the stick with the D-pad weighed in.
+  void on_gamepad(bool connected, int buttons, int x, int y);
   // The page was hidden or lost the focus (true), or goes on (false).
   void on_pause(bool paused);
   // The refresh that began last, as far as the host has followed it.
@@ -134,6 +139,7 @@ class WebHost : public kit::Host {
   double motion_x_ = 0, motion_y_ = 0;
   PictureGeometry geometry_{};
 
+  PadKeys pad_keys_;
   kit::SpeakerStream stream_;
 
   struct FileState {

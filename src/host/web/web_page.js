@@ -187,6 +187,7 @@ mergeInto(LibraryManager.library, {
         event.preventDefault();
         return;
       }
+      if (down && WebTouch.typing(event)) WebTouch.ending(event.code);
       var game = WebPage.sendKey(event.code, event.key, down, event.repeat, event.ctrlKey, event.metaKey);
       if (game || WebTouch.typing(event)) event.preventDefault();
     },
@@ -223,7 +224,10 @@ mergeInto(LibraryManager.library, {
         _web_pointer_motion(e.movementX * ratio, e.movementY * ratio);
       });
       on(document, 'pointerlockchange', function() {
-        if (!WebPage.locked()) _web_pointer_released();
+        if (!WebPage.locked()) {
+          _web_pointer_released();
+          WebPause.onLockLost();
+        }
         WebPage.note();
       });
       on(WebPage.screen, 'contextmenu', function(e) { e.preventDefault(); });

@@ -1,5 +1,5 @@
-// The pause: while the page is hidden, frozen or without the focus, the
-// game's time stands still (see web_host.h), the sound is held and the page
+// The pause: while the page is hidden, frozen or without the focus, or the
+// mouse was let go in play, the game's time stands still (see web_host.h), the sound is held and the page
 // dims the picture with a notice of its own. A click, a tap, a key or a
 // gamepad's button goes on; that press itself does not reach the game.
 mergeInto(LibraryManager.library, {
@@ -50,9 +50,19 @@ mergeInto(LibraryManager.library, {
         event.stopImmediatePropagation();
       }
     },
+    // A click that goes on takes the mouse again, as the window does: a
+    // game in play is steered by it at once.
     onPointer: function(event) {
       if (!WebPause.goOn(event)) return;
-      if (event.type == 'mousedown') WebPage.swallowedButtons |= WebPage.buttonBit(event.button);
+      if (event.type != 'mousedown') return;
+      WebPage.swallowedButtons |= WebPage.buttonBit(event.button);
+      var button = event.target && event.target.closest && event.target.closest('button');
+      if (WebPage.mouse && !WebTouch.device && !button && !WebPage.locked()) WebPage.screen.requestPointerLock();
+    },
+    // The mouse let go in play (Esc, Ctrl+F10, another window) stops the
+    // game, as it does in the window: nothing steers the paddle meanwhile.
+    onLockLost: function() {
+      if (WebPage.mouse && !_web_reads_typing()) WebPause.set(true);
     },
 
     listen: function() {
@@ -78,8 +88,9 @@ mergeInto(LibraryManager.library, {
 
   // Gamepads through the browser's Gamepad API, as the window takes game
   // controllers: the one connected longest steers, its A and B buttons are
-  // the joystick's first and second, its left stick the stick, and its D-pad
-  // pushes the stick all the way. Pads come and go at any time; only pads
+  // the joystick's first and second, its left stick the stick, its D-pad
+  // pushes the stick all the way, and in play Start pauses and Back (Select)
+  // ends the game. Pads come and go at any time; only pads
   // with the standard layout are taken, as only mapped controllers are.
   $WebPads: {
     kFull: 32767,
@@ -125,7 +136,8 @@ mergeInto(LibraryManager.library, {
       if (!any) WebPads.swallowing = false;
       var state = [0, 0, 0, 0];
       if (pad) {
-        var buttons = WebPads.swallowing ? 0 : (WebPads.pressed(pad, 0) ? 1 : 0) | (WebPads.pressed(pad, 1) ? 2 : 0);
+        var buttons = WebPads.swallowing ? 0 : (WebPads.pressed(pad, 0) ? 1 : 0) | (WebPads.pressed(pad, 1) ? 2 : 0) |
+                                               (WebPads.pressed(pad, 9) ? 4 : 0) | (WebPads.pressed(pad, 8) ? 8 : 0);
         state = [1, buttons, WebPads.axis(pad, 0, 14, 15), WebPads.axis(pad, 1, 12, 13)];
       }
       var text = state.join(',');

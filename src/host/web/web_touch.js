@@ -1,12 +1,17 @@
-// Touch screens. A finger on the picture is the mouse, relative as the
-// captured mouse is: its motion moves the mouse by as many page pixels as it
-// crosses on the picture, so a drag across the picture crosses the whole
-// playfield, and a short tap is the left button. A second finger down while
-// the first steers holds the left button for as long as it stays (sticky
-// balls ride the paddle while the button is held). The bar beside the picture,
-// shown on touch devices only, holds the keys play needs (Esc, P, S) and a
+// Touch screens. A finger anywhere on the screen but the bar's buttons is the
+// mouse, relative as the captured mouse is: its motion moves the mouse by as
+// many page pixels as it would cross on the picture, so a drag the width of
+// the picture crosses the whole playfield wherever it is made (an upright
+// phone's thumb steers below the picture), and a short tap is the left
+// button, aimed where it lands: a menu chooses the entry tapped. In play a
+// second finger down while the first steers holds the left button for as
+// long as it stays (sticky balls ride the paddle while the button is held);
+// in a menu it does nothing, so a pinch chooses nothing. The bar beside the
+// picture, shown on touch devices only, holds the keys play needs (Esc, P, S) and a
 // button that brings up the device's own keyboard through a text field,
-// whose typing reaches the game as typed keys.
+// whose typing reaches the game as typed keys: what a composing keyboard
+// commits, its Backspace, and Enter or Esc, which in a menu or the name
+// entry also put the keyboard away.
 mergeInto(LibraryManager.library, {
   $WebTouch: {
     // A touch that ends within this many CSS pixels of where it began, and
@@ -28,6 +33,13 @@ mergeInto(LibraryManager.library, {
     },
 
     field: function() { return document.getElementById('typing'); },
+    // The field holds this one character ahead of what is being typed, so
+    // that the device's keyboard has something to delete: its Backspace
+    // comes as that deletion.
+    kStop: ' ',
+    // A composing keyboard (predictions, accents, syllables) shows its
+    // guess in the field until it commits; only what it commits is typed.
+    composingText: false,
 
     // The text field's own key events when the device's keyboard composes:
     // what it typed comes with the input event instead.
@@ -45,20 +57,55 @@ mergeInto(LibraryManager.library, {
       return '';
     },
     type: function(code, key) {
+      WebTouch.ending(code);
       WebPage.sendKey(code, key, true, false, false, false);
       WebPage.sendKey(code, key, false, false, false, false);
     },
+    // Enter or Esc ends what the game was reading typed keys for (the name,
+    // a menu): the device's keyboard goes away with it.
+    ending: function(code) {
+      var field = WebTouch.field();
+      if ((code == 'Enter' || code == 'Escape') && document.activeElement === field && _web_reads_typing()) {
+        setTimeout(function() { field.blur(); }, 0);
+      }
+    },
 
+    clear: function() {
+      var field = WebTouch.field();
+      field.value = WebTouch.kStop;
+      field.setSelectionRange(field.value.length, field.value.length);
+    },
+    // Types what the field holds beyond its stop, unless the keyboard is
+    // still composing it.
+    flush: function() {
+      var field = WebTouch.field();
+      if (WebTouch.composingText) return;
+      var text = field.value.startsWith(WebTouch.kStop) ? field.value.slice(WebTouch.kStop.length) : field.value;
+      Array.from(text).forEach(function(c) { WebTouch.type(WebTouch.codeOf(c), c); });
+      WebTouch.clear();
+    },
     onInput: function(event) {
-      var field = event.target;
+      if (event.isComposing || event.inputType == 'insertCompositionText') return;
       if (event.inputType == 'deleteContentBackward') {
         WebTouch.type('Backspace', 'Backspace');
+        WebTouch.clear();
       } else if (event.inputType == 'insertLineBreak') {
         WebTouch.type('Enter', 'Enter');
+        WebTouch.clear();
       } else {
-        Array.from(field.value).forEach(function(c) { WebTouch.type(WebTouch.codeOf(c), c); });
+        WebTouch.flush();
       }
-      field.value = '';
+    },
+    onComposition: function(event) {
+      WebTouch.composingText = event.type != 'compositionend';
+      if (!WebTouch.composingText) WebTouch.flush();
+    },
+
+    // The page pixel under a point of the window, in CSS pixels; off the
+    // picture it lies off the page.
+    pagePixel: function(x, y) {
+      var g = WebPage.geometry, ratio = window.devicePixelRatio || 1;
+      return [Math.floor((x * ratio - g.x) * WebPage.kWidth / g.w), Math.floor((y * ratio - g.y) * WebPage.kHeight / g.h)];
     },
 
     // Which finger is the mouse: the first down, until it lifts.
@@ -79,10 +126,12 @@ mergeInto(LibraryManager.library, {
         WebPage.fit();
       }
       Array.from(event.changedTouches).forEach(function(t) {
+        // With another finger down the first one's touch is no tap.
+        if (WebTouch.finger) WebTouch.finger.joined = true;
         if (!WebTouch.finger) {
           WebTouch.finger = {id: t.identifier, x: t.clientX, y: t.clientY, startX: t.clientX, startY: t.clientY,
                              reach: 0, at: performance.now()};
-        } else if (!WebTouch.holder && WebPage.mouse) {
+        } else if (!WebTouch.holder && WebPage.mouse && !_web_reads_typing()) {
           WebTouch.holder = {id: t.identifier, at: performance.now()};
           _web_pointer_button(1, 1);
         }
@@ -116,9 +165,10 @@ mergeInto(LibraryManager.library, {
       var f = WebTouch.finger;
       WebTouch.finger = null;
       var reach = Math.max(f.reach, Math.hypot(t.clientX - f.startX, t.clientY - f.startY));
-      if (event.type == 'touchend' && WebPage.mouse && reach <= WebTouch.kTapReach &&
+      if (event.type == 'touchend' && WebPage.mouse && !f.joined && reach <= WebTouch.kTapReach &&
           performance.now() - f.at <= WebTouch.kTapMs) {
-        _web_pointer_tap();
+        var at = WebTouch.pagePixel(f.startX, f.startY);
+        _web_pointer_tap(at[0], at[1]);
       }
     },
 
@@ -130,6 +180,7 @@ mergeInto(LibraryManager.library, {
       if (button.downAt !== undefined) return;
       button.downAt = performance.now();
       button.classList.add('down');
+      WebTouch.ending(button.dataset.code);
       WebPage.sendKey(button.dataset.code, button.dataset.key, true, false, false, false);
     },
     releaseKey: function(button, event) {
@@ -178,7 +229,14 @@ mergeInto(LibraryManager.library, {
         on(keyboard, 'mousedown', function(e) { e.preventDefault(); });
       }
       var field = WebTouch.field();
-      if (field) on(field, 'input', WebTouch.onInput);
+      if (field) {
+        WebTouch.clear();
+        on(field, 'input', WebTouch.onInput);
+        on(field, 'compositionstart', WebTouch.onComposition);
+        on(field, 'compositionend', WebTouch.onComposition);
+        on(field, 'focus', WebTouch.clear);
+        on(field, 'blur', function() { WebTouch.composingText = false; });
+      }
     },
   },
 });

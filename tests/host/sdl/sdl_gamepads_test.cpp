@@ -19,6 +19,7 @@
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/joystick.h"
+#include "kit/keyboard.h"
 #include "kit/video.h"
 #include "menu/items.h"
 #include "menu/menu.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int kAxes = 6;
 constexpr int kButtons = 15;
 constexpr int kStickX = 0, kStickY = 1;
-constexpr int kA = 0, kB = 1, kDpadUp = 11, kDpadDown = 12, kDpadLeft = 13, kDpadRight = 14;
+constexpr int kA = 0, kB = 1, kBack = 4, kStart = 6, kDpadUp = 11, kDpadDown = 12, kDpadLeft = 13, kDpadRight = 14;
 
 // A window host with the game's input set up, and a synthetic gamepad that
 // can be plugged in and pulled out.
@@ -172,6 +173,26 @@ TEST_F(SdlGamepadTest, AAndBAreTheButtonsAndTheStickAndDpadThePosition) {
   EXPECT_EQ(position().x, 20000);
 }
 
+// In play, as the game's held-key handler reads them: Start is P (the
+// pause), Back is Esc (the game ends); pulled out, the pad lets go of both.
+TEST_F(SdlGamepadTest, InPlayStartIsPAndBackIsEsc) {
+  constexpr int kEscScan = 1, kPScan = 25;
+  fg_kbinit(1);
+  plug();
+  const auto press = [this](int which, bool down, int scan) {
+    SDL_JoystickSetVirtualButton(pad_, which, down ? 1 : 0);
+    settle("Start or Back", [scan, down] { return fg_kbtest(scan) == (down ? 1 : 0); });
+  };
+  press(kStart, true, kPScan);
+  EXPECT_EQ(fg_kbtest(kEscScan), 0);
+  press(kStart, false, kPScan);
+  press(kBack, true, kEscScan);
+  EXPECT_EQ(fg_kbtest(kPScan), 0);
+  unplug();
+  EXPECT_EQ(fg_kbtest(kEscScan), 0);
+  fg_kbinit(0);
+}
+
 TEST_F(SdlGamepadTest, AGamepadPluggedInBeforeTheKitWasResetIsStillThere) {
   plug();
   kit::reset();
@@ -257,23 +278,29 @@ TEST_F(SdlGamepadMenuTest, TheStickAndTheDpadMoveTheHighlightAndAChooses) {
   menu_.Event();
   EXPECT_EQ(menu_.current, start);
 
+  // A direction held repeats as a key does, so each push is let go and seen
+  // let go, as the game's polls see it, before the next.
+  const auto let_go = [this](const std::function<void()>& release) {
+    release();
+    menu_.Event();
+  };
   axis(kStickY, 30000);
   menu_.Event();
   EXPECT_EQ(menu_.current, start + 1);
-  axis(kStickY, 0);
+  let_go([this] { axis(kStickY, 0); });
 
   button(kDpadDown, true);
   menu_.Event();
   EXPECT_EQ(menu_.current, start + 2);
-  button(kDpadDown, false);
+  let_go([this] { button(kDpadDown, false); });
   button(kDpadUp, true);
   menu_.Event();
   EXPECT_EQ(menu_.current, start + 1);
-  button(kDpadUp, false);
+  let_go([this] { button(kDpadUp, false); });
 
   button(kDpadDown, true);
   menu_.Event();
-  button(kDpadDown, false);
+  let_go([this] { button(kDpadDown, false); });
   ASSERT_EQ(menu_.current, start + 2);
   button(kA, true);
   release_once_seen(kA, 1);
