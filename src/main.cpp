@@ -63,6 +63,7 @@ void open_host(const host::Settings& settings) {
   host::SdlOptions options{settings.scale, settings.audio, settings.mouse, scores_folder()};
   options.volume = settings.volume;
   options.focus_pause = settings.focus_pause;
+  options.present = settings.present;
   options.placement_file = host::window_conf_path([](const char* name) { return std::getenv(name); });
   auto window = host::SdlHost::open(options, &why);
   if (!window) return no_window(why);

@@ -21,6 +21,8 @@ std::string usage_text() {
          "  VORTELIX_DISPLAY      window, headless (no window: virtual time and a script)\n"
          "  VORTELIX_ADAPTER      vga, ega, cga, none: the emulated display adapter\n"
          "  VORTELIX_SCALE        sharp, nearest, integer: how the picture is scaled\n"
+         "  VORTELIX_PRESENT      early, copy: a picture drawn out of sight is shown as\n"
+         "                        the game waits to copy it to the screen, or at the copy\n"
          "  VORTELIX_MOUSE        on, off\n"
          "  VORTELIX_AUDIO        on, off\n"
          "  VORTELIX_VOLUME       100 down to 0: the speaker's loudness in percent\n"

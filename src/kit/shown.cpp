@@ -58,6 +58,8 @@ void take_visual_changes(VisualChanges* out) {
 
 int visual_page() { return screen::state().visual; }
 
+int hidden_page() { return screen::state().hidden; }
+
 const std::array<Rgb, 256>& screen_colours() {
   const screen::State& s = screen::state();
   if (!colours.known || colours.mode != s.mode || colours.cga_palette != s.cga_palette ||
