@@ -249,7 +249,7 @@ void SdlHost::sleep_until_event_ns(int64_t t_ns) {
   wait_for(t_ns, true);
 }
 
-// On X11 with no gamepad, one ppoll of the connection sleeps to the
+// On X11 or Wayland with no gamepad, one ppoll of the connection sleeps to the
 // nanosecond. Elsewhere SDL_WaitEventTimeout asks the display for events
 // before it blocks and returns as soon as there are any, in whole
 // milliseconds rounded down; the rest is slept exactly. A modifier key held

@@ -172,7 +172,7 @@ class SdlHost : public kit::Host {
   bool presented_this_refresh_ = false;
   int64_t presented_ns_ = 0;
   PresentPace pace_;
-  // Null where the display is not X11: SDL is asked to wait then.
+  // Null where the display is neither X11 nor Wayland: SDL is asked to wait then.
   std::unique_ptr<DisplayWait> display_;
   // On the steady clock: when the display was last asked for its events,
   // when SDL last looked at everything it watches (the display, gamepads

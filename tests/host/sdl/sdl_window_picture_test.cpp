@@ -11,9 +11,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,20 +60,6 @@ std::string script() {
   return text + std::to_string(kLast) + " quit\n";
 }
 
-pid_t spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 void stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
@@ -87,7 +71,7 @@ void stop(pid_t pid) {
 class WindowManager {
  public:
   explicit WindowManager(const fs::path& ready) {
-    pid_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.string()});
+    pid_ = e2e::spawn_quietly({"openbox", "--sm-disable", "--startup", "touch " + ready.string()});
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (pid_ > 0 && !fs::exists(ready) && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
