@@ -60,9 +60,14 @@ bool VisualPage::take_ahead(std::vector<Rect>* changed) {
   if (take_changes(changed)) return true;
   const int hidden = kit::hidden_page();
   if (hidden == kit::visual_page()) return false;
+  // A wait slept through in several sleeps finds the hidden page as it was.
+  const uint64_t writes = kit::page_writes(hidden);
+  if (awaiting_ && hidden == awaited_page_ && writes == awaited_writes_) return false;
   const uint8_t* next = kit::page_pixels(hidden);
   std::memcpy(awaited_.data(), next, kPagePixels);
   awaiting_ = true;
+  awaited_page_ = hidden;
+  awaited_writes_ = writes;
   if (!believed_) return false;
   ahead_shown_ = true;
   differences(next, changed);

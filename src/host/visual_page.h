@@ -69,6 +69,8 @@ class VisualPage {
   // visual page next changes; whether there is one, whether it is the
   // picture, and whether the program's latest copy matched it.
   std::vector<uint8_t> awaited_;
+  int awaited_page_ = 0;
+  uint64_t awaited_writes_ = 0;
   bool awaiting_ = false;
   bool ahead_shown_ = false;
   bool believed_ = false;

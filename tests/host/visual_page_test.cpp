@@ -132,8 +132,12 @@ TEST_F(AheadTest, TheHiddenPageIsShownAtTheWaitOnceACopyShowedItAndTheCopyThenCh
   EXPECT_TRUE(page_.ahead());
   EXPECT_EQ(rects(), "50,100,10,10 ");
   EXPECT_EQ(shown(59, 109), 0xAA0000u);
-  // A second sleep in the same wait: nothing new.
+  // A second sleep in the same wait: nothing new; drawn on meanwhile, the
+  // hidden page is taken again where it changed.
   EXPECT_FALSE(page_.take_ahead(&changed_));
+  draw_hidden(70, 4);
+  EXPECT_TRUE(page_.take_ahead(&changed_));
+  EXPECT_EQ(rects(), "70,100,10,10 ");
   copy();
   EXPECT_FALSE(page_.take_changes(&changed_));
   EXPECT_FALSE(page_.ahead());
