@@ -36,7 +36,9 @@ namespace fs = std::filesystem;
 constexpr uint32_t kYellow = 0xFFFF55, kRed = 0xAA0000;
 // At the integer scale a 700 x 500 window shows each page pixel as 2 x 2,
 // small enough on the compositor's 1024 x 768 to be seen whole.
-constexpr int kWindowWidth = 700, kWindowHeight = 500, kSquare = 20;
+constexpr int kWindowWidth = 700, kWindowHeight = 500, kSquare = 60;
+// The compositor's pointer may cover up to 32 x 32 pixels of the window.
+constexpr long kPointer = 32 * 32;
 
 // Pixels of `colour` on the X screen that shows the compositor's output.
 long pixels_of(::Display* x, uint32_t colour) {
@@ -87,7 +89,8 @@ bool shown_until(Presenter& presenter, const std::vector<kit::Rgb>& page, const 
   std::vector<kit::Rgb> page(kit::kPageWidth * kit::kPageHeight, kit::Rgb{0xFF, 0xFF, 0x55});
   const long whole = 4L * kit::kPageWidth * kit::kPageHeight;
   if (!shown_until(*presenter, page, {{0, 0, kit::kPageWidth, kit::kPageHeight}},
-                   [&] { return pixels_of(x, kYellow) >= whole; })) {
+                   [&] { return pixels_of(x, kYellow) >= whole - kPointer; })) {
+    std::fprintf(stderr, "yellow %ld of %ld\n", pixels_of(x, kYellow), whole);
     _exit(15);
   }
   for (int y = 100; y < 100 + kSquare; ++y) {
@@ -95,8 +98,10 @@ bool shown_until(Presenter& presenter, const std::vector<kit::Rgb>& page, const 
   }
   const long square = 4L * kSquare * kSquare;
   if (!shown_until(*presenter, page, {{150, 100, kSquare, kSquare}}, [&] {
-        return pixels_of(x, kRed) >= square && pixels_of(x, kYellow) >= whole - square;
+        return pixels_of(x, kRed) >= square - kPointer && pixels_of(x, kYellow) >= whole - square - kPointer;
       })) {
+    std::fprintf(stderr, "red %ld of %ld, yellow %ld of %ld, %lld presents\n", pixels_of(x, kRed), square,
+                 pixels_of(x, kYellow), whole - square, static_cast<long long>(presenter->presents()));
     _exit(16);
   }
   const int64_t presents = presenter->presents();
@@ -116,12 +121,6 @@ TEST(WaylandPresent, TheChosenPathShowsThePictureAndItsChanges) {
   ASSERT_FALSE(xvfb.display().empty()) << "Xvfb could not be started (scripts/deps installs it)";
   setenv("DISPLAY", xvfb.display().c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  // The compositor draws its pointer where the X server's is: in a corner,
-  // away from the window.
-  if (::Display* x = XOpenDisplay(nullptr)) {
-    XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 0, 0);
-    XCloseDisplay(x);
-  }
   const pid_t weston = e2e::spawn_quietly(
       {"weston", "--backend=x11-backend.so", "--socket=vortelix-test", "--width=1024", "--height=768", "--idle-time=0"});
   ASSERT_GT(weston, 0) << "weston could not be started (scripts/deps installs it)";
