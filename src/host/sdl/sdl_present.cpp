@@ -1,10 +1,18 @@
 #include "host/sdl/sdl_present.h"
 
+#include <SDL.h>
+
 #include "host/sdl/sdl_surface_present.h"
 #include "host/sdl/sdl_wayland_present.h"
 #include "host/sdl/sdl_x11_present.h"
 
 namespace host {
+
+PictureGeometry window_geometry(SDL_Window* window, Scale scale) {
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  return picture_geometry(scale, w, h);
+}
 
 std::unique_ptr<Presenter> open_presenter(SDL_Window* window, Scale scale, std::string* error) {
   using Open = std::unique_ptr<Presenter> (*)(SDL_Window*, Scale, std::string*);

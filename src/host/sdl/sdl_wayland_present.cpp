@@ -82,11 +82,7 @@ class WaylandPresenter : public Presenter {
     commit();
   }
   void invalidate() override { painter_.redraw_all(); }
-  PictureGeometry geometry() const override {
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window_, &w, &h);
-    return picture_geometry(scale_, w, h);
-  }
+  PictureGeometry geometry() const override { return window_geometry(window_, scale_); }
   int64_t presents() const override { return presents_; }
 
  private:
