@@ -4,14 +4,19 @@
 // this client's monotonic clock when the server's report reached it.
 //
 //   xwatch first CMD ARGS...           exec to the first picture that is not all black, in ms, and
-//                                      how the window was read ("shm" or "socket")
+//                                      how the window was read ("shm" or "socket"); CMD is then ended
 //   xwatch spread WINDOW SECONDS       the periods between pictures shown: count, median, sd, least, greatest (ms);
 //                                      a picture is the rectangles the server reports drawn, those less than
 //                                      1 ms after the one before belonging to the same picture
-//   xwatch motion WINDOW DX DY X Y W H COUNT
-//                                      COUNT mouse motions of (DX, DY), then (-DX, -DY), and so on; for each,
-//                                      the ms until the window's area (X, Y, W, H) changed: how many
-//                                      showed, their median and p90, then each
+//   xwatch motion WINDOW DX DY X Y W H COUNT [RRGGBB|!RRGGBB|- [LEAST MOST]]
+//                                      COUNT mouse motions of (DX, DY), then (-DX, -DY), and so on, each
+//                                      LEAST to MOST ms (at random; 60 to 110 unless given) after the one
+//                                      before showed or was given up; for each, the ms until what the
+//                                      window's area (X, Y, W, H) shows moved the motion's way: the mean
+//                                      place, along the motion, of its pixels of colour RRGGBB (- or none:
+//                                      of those not black); with !RRGGBB, until no pixel of that colour
+//                                      is left. Prints how many showed within a second, their median, p90
+//                                      and p99, then each
 //
 // WINDOW is the window's id (as xdotool prints it). Each line of output
 // starts with the mode's name.
@@ -33,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <vector>
 
 namespace {
@@ -225,6 +231,7 @@ int first(Watch& w, char** command) {
     const std::vector<unsigned long> pixels = reader.read(window, attributes, &replied);
     if (!pixels.empty() && !all_black(pixels)) {
       std::printf("first %.1f %s\n", replied - start, reader.method());
+      kill(child, SIGTERM);
       waitpid(child, nullptr, 0);
       return 0;
     }
@@ -277,23 +284,48 @@ int spread(Watch& w, Window window, double seconds) {
   return 0;
 }
 
-int motion(Watch& w, Window window, int dx, int dy, int x, int y, int width, int height, int count) {
+// The mean column (or row, when `vertical`) of the pixels of `colour`, or
+// of all not black when it is negative; NaN when there are none.
+double place(const std::vector<unsigned long>& pixels, int width, bool vertical, long colour) {
+  double sum = 0;
+  long count = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const unsigned long rgb = pixels[i] & 0xFFFFFF;
+    if (colour < 0 ? rgb == 0 : rgb != static_cast<unsigned long>(colour)) continue;
+    sum += vertical ? double(i / size_t(width)) : double(i % size_t(width));
+    ++count;
+  }
+  return count > 0 ? sum / count : std::nan("");
+}
+
+// A motion sent at a fixed time after the one before would meet the game
+// at the same point of its frame each time; random gaps meet it anywhere.
+// Only a move of the picture the motion's way counts: anything else that
+// changes the area (a ball passing, the menu's own redrawing) is looked
+// past.
+int motion(Watch& w, Window window, int dx, int dy, int x, int y, int width, int height, int count, long colour,
+           bool until_gone, double least_ms, double most_ms) {
   w.watch(window);
+  std::mt19937 random(std::random_device{}());
+  std::uniform_real_distribution<double> gap_ms(least_ms, most_ms);
+  const bool vertical = dy != 0;
   std::vector<double> latencies;
   XEvent event;
   for (int i = 0; i < count; ++i) {
-    // Let the last motion's effects settle, then send the next.
-    const double settled = now_ms() + 150;
-    while (now_ms() < settled) w.next(settled - now_ms(), &event);
-    const std::vector<unsigned long> before = area(w.display, window, x, y, width, height);
+    const double due = now_ms() + gap_ms(random);
+    while (now_ms() < due) w.next(due - now_ms(), &event);
+    const double before = place(area(w.display, window, x, y, width, height), width, vertical, colour);
     const int sign = i % 2 == 0 ? 1 : -1;
     XTestFakeRelativeMotionEvent(w.display, sign * dx, sign * dy, CurrentTime);
     XFlush(w.display);
     const double sent = now_ms();
+    const int way = sign * (vertical ? (dy > 0 ? 1 : -1) : (dx > 0 ? 1 : -1));
     while (now_ms() - sent < 1000) {
       if (!w.next(1000 - (now_ms() - sent), &event)) continue;
       const double seen = now_ms();
-      if (area(w.display, window, x, y, width, height) != before) {
+      const double after = place(area(w.display, window, x, y, width, height), width, vertical, colour);
+      const bool shown = until_gone ? !std::isnan(before) && std::isnan(after) : (after - before) * way > 0;
+      if (shown) {
         latencies.push_back(seen - sent);
         break;
       }
@@ -303,7 +335,8 @@ int motion(Watch& w, Window window, int dx, int dy, int x, int y, int width, int
     std::fprintf(stderr, "xwatch: no motion showed within a second\n");
     return 1;
   }
-  std::printf("motion %zu/%d %.2f %.2f", latencies.size(), count, at(latencies, 0.5), at(latencies, 0.9));
+  std::printf("motion %zu/%d %.2f %.2f %.2f", latencies.size(), count, at(latencies, 0.5), at(latencies, 0.9),
+              at(latencies, 0.99));
   for (double l : latencies) std::printf(" %.2f", l);
   std::printf("\n");
   return 0;
@@ -314,7 +347,7 @@ int motion(Watch& w, Window window, int dx, int dy, int x, int y, int width, int
 int main(int argc, char** argv) {
   Watch w;
   if (argc < 3 || !w.open()) {
-    std::fprintf(stderr, "usage: xwatch first CMD... | spread WINDOW SECONDS | motion WINDOW DX DY X Y W H COUNT\n"
+    std::fprintf(stderr, "usage: xwatch first CMD... | spread WINDOW SECONDS | motion WINDOW DX DY X Y W H COUNT [[!]RRGGBB|- [LEAST MOST]]\n"
                          "(needs a display with the DAMAGE and XTEST extensions)\n");
     return 2;
   }
@@ -322,9 +355,13 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "first") == 0) return first(w, argv + 2);
   const Window window = std::strtoul(argv[2], nullptr, 0);
   if (std::strcmp(mode, "spread") == 0 && argc == 4) return spread(w, window, std::atof(argv[3]));
-  if (std::strcmp(mode, "motion") == 0 && argc == 10) {
+  if (std::strcmp(mode, "motion") == 0 && (argc == 10 || argc == 11 || argc == 13)) {
+    const char* chosen = argc > 10 ? argv[10] : "-";
+    const bool until_gone = chosen[0] == '!';
+    const long colour = std::strcmp(chosen, "-") != 0 ? std::strtol(chosen + (until_gone ? 1 : 0), nullptr, 16) : -1;
+    const double least = argc == 13 ? std::atof(argv[11]) : 60, most = argc == 13 ? std::atof(argv[12]) : 110;
     return motion(w, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                  std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9]));
+                  std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9]), colour, until_gone, least, most);
   }
   std::fprintf(stderr, "xwatch: unknown mode or wrong arguments\n");
   return 2;

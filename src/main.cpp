@@ -67,6 +67,7 @@ void open_host(const host::Settings& settings) {
                            host::shot_folder(env, installed_copy(), scores_folder())};
   options.volume = settings.volume;
   options.focus_pause = settings.focus_pause;
+  options.present = settings.present;
   options.placement_file = host::window_conf_path(env);
   auto window = host::SdlHost::open(options, &why);
   if (!window) return no_window(why);

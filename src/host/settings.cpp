@@ -101,6 +101,15 @@ bool parse_settings(const Lookup& lookup, Settings* out, std::string* error) {
       return fail(error, "VORTELIX_SCALE", v, "sharp, nearest or integer");
     }
   }
+  if (const std::string v = get("VORTELIX_PRESENT"); !v.empty()) {
+    if (v == "early") {
+      s.present = Present::early;
+    } else if (v == "copy") {
+      s.present = Present::copy;
+    } else {
+      return fail(error, "VORTELIX_PRESENT", v, "early or copy");
+    }
+  }
   s.trace = get("VORTELIX_TRACE");
   s.record = get("VORTELIX_RECORD");
   s.scores = get("VORTELIX_SCORES");

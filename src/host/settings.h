@@ -12,6 +12,10 @@ namespace host {
 
 enum class Display { window, headless };
 enum class Scale { sharp, nearest, integer };
+// When a window or page shows a picture the game draws out of sight and
+// copies to the screen after a retrace: as soon as it waits for that
+// retrace, or at the copy.
+enum class Present { early, copy };
 
 struct Settings {
   Display display = Display::window;
@@ -34,6 +38,7 @@ struct Settings {
   bool focus_pause = true;
   std::string wav;  // VORTELIX_WAV; empty: none
   Scale scale = Scale::sharp;
+  Present present = Present::early;
   std::string trace;  // VORTELIX_TRACE; empty: none
   std::string record;  // VORTELIX_RECORD; empty: none
   std::string scores;  // VORTELIX_SCORES; empty: where the data is

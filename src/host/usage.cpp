@@ -27,6 +27,9 @@ const std::vector<Entry>& settings() {
        "a real window, or none: virtual time, driven by a script"},
       {"VORTELIX_ADAPTER", "`vga` (default), `ega`, `cga`, `none`", "the emulated display adapter"},
       {"VORTELIX_SCALE", "`sharp` (default), `nearest`, `integer`", "how the window scales the picture"},
+      {"VORTELIX_PRESENT", "`early` (default), `copy`",
+       "when the window shows a frame: as soon as it is drawn, or at its copy to the screen, as the DOS game "
+       "showed it"},
       {"VORTELIX_MOUSE", "`on` (default), `off`", "`off` leaves out the mouse driver"},
       {"VORTELIX_AUDIO", "`on` (default), `off`", "`off` opens no sound device"},
       {"VORTELIX_VOLUME", "`0` to `100` (default)",

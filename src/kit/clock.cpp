@@ -46,6 +46,7 @@ struct Timeline {
   // Where the last read of the CRT status port saw the retrace signal change
   // next; the following read first lets time run to it.
   int64_t port_edge_ns = 0;
+  bool awaiting_port = false;
   long clock_start = 0;
   // Listeners run with time standing still: waits and polls they make return
   // at once.
@@ -216,6 +217,8 @@ int64_t refresh_start_ns(int64_t refresh) { return tenth_of_refresh_ns(refresh *
 
 double refresh_hz() { return static_cast<double>(current_rate_mhz()) / 1000.0; }
 
+bool awaiting_retrace() { return timeline.awaiting_port; }
+
 Moment moment() { return {timeline.waits, timeline.next_refresh - 1}; }
 
 void on_wait(std::function<void(const Moment&)> hook) { timeline.wait_hook = std::move(hook); }
@@ -292,6 +295,10 @@ int fg_measure() { return 25600; }
 // ends exactly at the start of a refresh, after two or three reads.
 uint8_t inportb(uint16_t port) {
   if (port != kit::kCrtStatusPort) return 0xFF;
+  struct Awaiting {
+    Awaiting() { kit::timeline.awaiting_port = true; }
+    ~Awaiting() { kit::timeline.awaiting_port = false; }
+  } awaiting;
   kit::wait_until_ns(kit::timeline.port_edge_ns);
   const int64_t refresh = kit::timeline.next_refresh - 1;
   const bool in_retrace = kit::timeline.t < kit::retrace_end_ns(refresh);

@@ -38,6 +38,10 @@ int64_t current_refresh();
 int64_t refresh_start_ns(int64_t refresh);
 double refresh_hz();
 
+// True while the program waits for the CRT status port to change: a retrace
+// wait, within which a host's sleeps and the refresh listeners run.
+bool awaiting_retrace();
+
 // Where the program stands in its timeline: the waits and polls begun since
 // the run started (host input arrives only within them), and the refresh
 // that began last, -1 before refresh 0. Reading it lets no time pass.

@@ -149,6 +149,12 @@ void take_visual_changes(VisualChanges* out);
 
 // The page shown.
 int visual_page();
+// Changes whenever a page's pixels may have changed.
+uint64_t page_writes(int page);
+// The page the program names as hidden (fg_sethpage): where a program that
+// draws each picture out of sight, then copies it to the visual page, draws
+// the next one. The visual page itself when none was named.
+int hidden_page();
 
 // The screen colour of every value a page can hold, in the current mode and
 // palette: worked out again only after they change.

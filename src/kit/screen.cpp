@@ -26,9 +26,12 @@ State& state() { return the_state; }
 void reset() {
   const Adapter adapter = the_state.adapter;
   const uint64_t generation = the_state.generation;
+  const std::array<uint64_t, kPageCount> writes = the_state.writes;
   the_state = State{};
   the_state.adapter = adapter;
   the_state.generation = generation;
+  the_state.writes = writes;
+  for (uint64_t& w : the_state.writes) ++w;
   for (auto& page : pages) page.fill(0);
   picture_changed();
 }
@@ -45,6 +48,7 @@ void reset_mode(int mode) {
   s.cga_palette = 0;
   s.cga_background = 0;
   pages[0].fill(0);
+  ++s.writes[0];
   picture_changed();
 }
 
@@ -56,10 +60,12 @@ uint8_t* drawable(int page) {
 uint8_t* pixels(int page) { return valid_page(page) ? pages[page].data() : nullptr; }
 
 void written(int page) {
+  if (valid_page(page)) ++the_state.writes[page];
   if (page == the_state.visual) picture_changed();
 }
 
 void written(int page, int64_t minx, int64_t maxx, int64_t miny, int64_t maxy) {
+  if (valid_page(page)) ++the_state.writes[page];
   if (page != the_state.visual) return;
   ++the_state.generation;
   shown::changed(minx, maxx, miny, maxy);

@@ -46,6 +46,8 @@ struct State {
   int cga_palette = 0;
   int cga_background = 0;
   uint64_t generation = 0;
+  // Counts the writes to each page, whether shown or not.
+  std::array<uint64_t, kPageCount> writes{};
 };
 
 State& state();

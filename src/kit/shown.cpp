@@ -58,6 +58,12 @@ void take_visual_changes(VisualChanges* out) {
 
 int visual_page() { return screen::state().visual; }
 
+int hidden_page() { return screen::state().hidden; }
+
+uint64_t page_writes(int page) {
+  return page >= 0 && page < kPageCount ? screen::state().writes[size_t(page)] : 0;
+}
+
 const std::array<Rgb, 256>& screen_colours() {
   const screen::State& s = screen::state();
   if (!colours.known || colours.mode != s.mode || colours.cga_palette != s.cga_palette ||

@@ -34,6 +34,7 @@ TEST(Settings, DefaultsWithNothingSet) {
   EXPECT_TRUE(s.focus_pause);
   EXPECT_TRUE(s.wav.empty());
   EXPECT_EQ(s.scale, host::Scale::sharp);
+  EXPECT_EQ(s.present, host::Present::early);
   EXPECT_TRUE(s.trace.empty());
 }
 
@@ -43,7 +44,7 @@ TEST(Settings, ReadsEveryVariable) {
       {"VORTELIX_FRAMES", "frames.log"}, {"VORTELIX_SEED", "4294967295"}, {"VORTELIX_CLOCK", "1573039"},
       {"VORTELIX_MOUSE", "off"},         {"VORTELIX_AUDIO", "off"},       {"VORTELIX_WAV", "out.wav"},
       {"VORTELIX_SCALE", "integer"},     {"VORTELIX_TRACE", "trace.txt"}, {"VORTELIX_VOLUME", "0"},
-      {"VORTELIX_FOCUS_PAUSE", "off"},   {"VORTELIX_RECORD", "game.rec"},
+      {"VORTELIX_FOCUS_PAUSE", "off"},   {"VORTELIX_RECORD", "game.rec"}, {"VORTELIX_PRESENT", "copy"},
   };
   host::Settings s;
   std::string error;
@@ -60,6 +61,7 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_FALSE(s.focus_pause);
   EXPECT_EQ(s.wav, "out.wav");
   EXPECT_EQ(s.scale, host::Scale::integer);
+  EXPECT_EQ(s.present, host::Present::copy);
   EXPECT_EQ(s.trace, "trace.txt");
   EXPECT_EQ(s.record, "game.rec");
 }
@@ -78,7 +80,7 @@ TEST(Settings, BadValuesAreErrorsNamingTheVariable) {
       {"VORTELIX_SEED", "4294967296"}, {"VORTELIX_SEED", "12x"},        {"VORTELIX_CLOCK", "1573040"},
       {"VORTELIX_CLOCK", " 5"},        {"VORTELIX_MOUSE", "yes"},       {"VORTELIX_AUDIO", "1"},
       {"VORTELIX_SCALE", "linear"},   {"VORTELIX_VOLUME", "101"},    {"VORTELIX_VOLUME", "50%"},
-      {"VORTELIX_VOLUME", "-5"},      {"VORTELIX_FOCUS_PAUSE", "no"},
+      {"VORTELIX_VOLUME", "-5"},      {"VORTELIX_FOCUS_PAUSE", "no"}, {"VORTELIX_PRESENT", "late"},
   };
   for (const auto& [name, value] : cases) {
     host::Settings s;

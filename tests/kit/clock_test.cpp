@@ -141,6 +141,19 @@ TEST_F(ClockTest, RetraceWaitStartedAnywhereInARefreshEndsAtTheNextStart) {
   }
 }
 
+// A host may show the next picture early while the program waits for the
+// retrace, and only then: a plain wait, or the program between waits, is
+// no retrace wait.
+TEST_F(ClockTest, TheRetraceWaitIsKnownAsSuchWhileItLasts) {
+  std::vector<bool> heard;
+  auto listening = kit::add_refresh_listener([&heard](int64_t) { heard.push_back(kit::awaiting_retrace()); });
+  kit::wait_until_ns(kit::refresh_start_ns(3));
+  EXPECT_FALSE(kit::awaiting_retrace());
+  wait_for_vsync();
+  EXPECT_FALSE(kit::awaiting_retrace());
+  EXPECT_EQ(heard, (std::vector<bool>{false, false, false, false, true}));
+}
+
 TEST_F(ClockTest, OtherPortsReadAllOnesWithoutTime) {
   EXPECT_EQ(inportb(0x60), 0xFF);
   EXPECT_EQ(inportb(0x3D9), 0xFF);

@@ -375,6 +375,41 @@ TEST_F(Video, GenerationChangesOnlyWithTheVisualPicture) {
   EXPECT_TRUE(changed());
 }
 
+// A host that shows the hidden page ahead of its copy looks at it again
+// only once it may have changed: every drawing on it counts, whatever page
+// is shown, and nothing else does.
+TEST_F(Video, EachWriteToAPageIsCounted) {
+  uint64_t w = kit::page_writes(1);
+  auto written = [&w] {
+    const uint64_t now = kit::page_writes(1);
+    const bool result = now != w;
+    w = now;
+    return result;
+  };
+  fg_setpage(0);
+  fg_rect(0, 9, 0, 9);
+  fg_copypage(1, 2);
+  fg_transfer(0, 9, 0, 9, 0, 9, 1, 3);
+  fg_setvpage(1);
+  fg_setvpage(0);
+  EXPECT_FALSE(written());
+  fg_setpage(1);
+  fg_setcolor(3);
+  fg_rect(0, 0, 0, 0);
+  EXPECT_TRUE(written());
+  fg_text("A", 1);
+  EXPECT_TRUE(written());
+  fg_move(0, 0);
+  fg_draw(5, 5);
+  EXPECT_TRUE(written());
+  fg_erase();
+  EXPECT_TRUE(written());
+  fg_copypage(2, 1);
+  EXPECT_TRUE(written());
+  fg_transfer(0, 9, 0, 9, 20, 29, 3, 1);
+  EXPECT_TRUE(written());
+}
+
 TEST_F(Video, ScreenColours) {
   std::vector<kit::Rgb> rgb(320 * 200);
   auto colour_of = [&rgb](int value) {

@@ -9,11 +9,16 @@
 // The picture: the kit notes every rectangle of the visual page that may
 // have changed, and the host converts and hands the presenter just those.
 // The whole window is drawn anew only when its size, its pixel layout or
-// its visibility changed or it was uncovered. As on the machine emulated,
-// where the copies a frame makes right after the retrace land in the
-// blanking and show in that same refresh, the picture is presented when the
-// game next sleeps after its copies, at most once a refresh; a refresh that
-// ends without the game having slept is presented as the next one begins.
+// its visibility changed or it was uncovered. A game that draws its frame
+// on the hidden page and waits for the retrace to copy it has the frame's
+// picture complete as it starts to wait: that picture is presented then,
+// a refresh or two before the copy, unless the copies so far showed
+// something else (host/visual_page.h). Otherwise, as on the machine
+// emulated, where the copies a frame makes right after the retrace land in
+// the blanking and show in that same refresh, the picture is presented
+// when the game next sleeps after its copies. Either way at most once a
+// refresh; a refresh that ends without the game having slept is presented
+// as the next one begins.
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -267,7 +272,7 @@ void SdlHost::sleep_until_event_ns(int64_t t_ns) {
   wait_for(t_ns, true);
 }
 
-// On X11 with no gamepad, one ppoll of the connection sleeps to the
+// On X11 or Wayland with no gamepad, one ppoll of the connection sleeps to the
 // nanosecond. Elsewhere SDL_WaitEventTimeout asks the display for events
 // before it blocks and returns as soon as there are any, in whole
 // milliseconds rounded down; the rest is slept exactly. A modifier key held
@@ -315,9 +320,13 @@ int64_t SdlHost::presents() const { return presenter_->presents(); }
 // A refresh the game did not sleep in is shown as the next one begins, as
 // often as the cost of a picture allows.
 void SdlHost::on_refresh() {
-  if (!presented_this_refresh_ && page_.may_have_changed() && pace_.may_present(steady_ns())) present_if_due();
+  if (!presented_this_refresh_ && (page_.may_have_changed() || ahead_due()) && pace_.may_present(steady_ns())) {
+    present_if_due();
+  }
   presented_this_refresh_ = false;
 }
+
+bool SdlHost::ahead_due() const { return options_.present == Present::early && kit::awaiting_retrace(); }
 
 // While the game stands still the presenter holds the paused picture.
 void SdlHost::present_if_due() {
@@ -328,7 +337,11 @@ void SdlHost::present_if_due() {
   }
   if (!page_.known()) presenter_->invalidate();
   const int64_t began = steady_ns();
-  page_.take_changes(&changed_);
+  if (ahead_due()) {
+    page_.take_ahead(&changed_);
+  } else {
+    page_.take_changes(&changed_);
+  }
   const int64_t before = presenter_->presents();
   presenter_->show(page_.rgb(), changed_);
   if (presenter_->presents() != before) {

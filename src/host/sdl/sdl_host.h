@@ -33,6 +33,7 @@
 #include "host/geometry.h"
 #include "host/pause.h"
 #include "host/present_pace.h"
+#include "host/settings.h"
 #include "host/sdl/sdl_hotkeys.h"
 #include "host/visual_page.h"
 #include "host/window_conf.h"
@@ -66,6 +67,9 @@ struct SdlOptions {
   // Where the window's size, place and fullscreen state are kept between
   // runs (host/window_conf.h); empty: nowhere.
   std::string placement_file = "";
+  // Early: a picture the game draws on its hidden page is shown while it
+  // waits for the retrace before copying it (host/visual_page.h).
+  Present present = Present::early;
 };
 
 class SdlHost : public kit::Host {
@@ -109,8 +113,12 @@ class SdlHost : public kit::Host {
   SdlHost(const SdlOptions& options, int64_t start_ns);
   bool create(std::string* error);
   void on_refresh();
-  // Shows what changed of the visual page, unless this refresh was shown.
+  // Shows what changed of the visual page, or the hidden page it waits to
+  // copy, unless this refresh was shown.
   void present_if_due();
+  // The game waits for the retrace before a copy, and its picture may be
+  // shown already.
+  bool ahead_due() const;
   // Sleeps until the game's clock reaches t_ns, or until events came in
   // and were handled when `until_event`.
   void wait_for(int64_t t_ns, bool until_event);
@@ -172,7 +180,7 @@ class SdlHost : public kit::Host {
   bool presented_this_refresh_ = false;
   int64_t presented_ns_ = 0;
   PresentPace pace_;
-  // Null where the display is not X11: SDL is asked to wait then.
+  // Null where the display is neither X11 nor Wayland: SDL is asked to wait then.
   std::unique_ptr<DisplayWait> display_;
   // On the steady clock: when the display was last asked for its events,
   // when SDL last looked at everything it watches (the display, gamepads

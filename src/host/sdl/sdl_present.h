@@ -41,6 +41,9 @@ class Presenter {
   virtual int64_t presents() const = 0;
 };
 
+// Where the picture lands in the window's drawable at its size now.
+PictureGeometry window_geometry(SDL_Window* window, Scale scale);
+
 // The first path that starts in the window; null with the last path's
 // reason in `error` when none does.
 std::unique_ptr<Presenter> open_presenter(SDL_Window* window, Scale scale, std::string* error);

@@ -30,11 +30,7 @@ SurfacePresenter::~SurfacePresenter() {
   if (shadow_) SDL_FreeSurface(shadow_);
 }
 
-PictureGeometry SurfacePresenter::geometry() const {
-  int w = 0, h = 0;
-  SDL_GetWindowSizeInPixels(window_, &w, &h);
-  return picture_geometry(scale_, w, h);
-}
+PictureGeometry SurfacePresenter::geometry() const { return window_geometry(window_, scale_); }
 
 void SurfacePresenter::show(const kit::Rgb* page, const std::vector<Rect>& changed) {
   painter_.note(page, changed);

@@ -70,11 +70,7 @@ class X11Presenter : public Presenter {
     if (painter_.due()) present(page);
   }
   void invalidate() override { painter_.redraw_all(); }
-  PictureGeometry geometry() const override {
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window_, &w, &h);
-    return picture_geometry(scale_, w, h);
-  }
+  PictureGeometry geometry() const override { return window_geometry(window_, scale_); }
   int64_t presents() const override { return presents_; }
 
  private:

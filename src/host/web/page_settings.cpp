@@ -12,12 +12,13 @@ struct Name {
   const char* parameter;
 };
 
-constexpr std::array<Name, 6> kParameters = {{{"VORTELIX_SEED", "seed"},
+constexpr std::array<Name, 7> kParameters = {{{"VORTELIX_SEED", "seed"},
                                               {"VORTELIX_CLOCK", "clock"},
                                               {"VORTELIX_ADAPTER", "adapter"},
                                               {"VORTELIX_MOUSE", "mouse"},
                                               {"VORTELIX_AUDIO", "audio"},
-                                              {"VORTELIX_SCALE", "scale"}}};
+                                              {"VORTELIX_SCALE", "scale"},
+                                              {"VORTELIX_PRESENT", "present"}}};
 
 // The settings' messages name the variable; a page's name the parameter.
 std::string in_page_terms(const std::string& message) {

@@ -1,11 +1,12 @@
 // How a run in the browser is set up: from the page address's parameters
-// instead of the environment. `seed`, `clock`, `adapter`, `mouse`, `audio`
-// and `scale` take the values of the VORTELIX_ variables of those names; a
-// page always shows a window and reads no script and writes no log files.
-// `hold=R1,R2,...` makes the page run the emulated timeline of a headless run
-// and stop at those refreshes (see host/web/web_host.h). `record=on` records
-// the game into the browser's storage as kPageRecording, and `play=on` plays
-// that recording back, watched as any recording given to the page is.
+// instead of the environment. `seed`, `clock`, `adapter`, `mouse`, `audio`,
+// `scale` and `present` take the values of the VORTELIX_ variables of those
+// names; a page always shows a window and reads no script and writes no
+// log files. `hold=R1,R2,...` makes the page run the emulated timeline of a
+// headless run and stop at those refreshes (see host/web/web_host.h).
+// `record=on` records the game into the browser's storage as
+// kPageRecording, and `play=on` plays that recording back, watched as any
+// recording given to the page is.
 #pragma once
 
 #include <cstdint>

@@ -72,7 +72,7 @@ WebHost::~WebHost() { finish(); }
 
 void WebHost::finish() {
   if (page_host != this) return;
-  take_picture();
+  take_picture(false);
   present();
   save_changed_files();
   if (kit::host() == this) kit::install_host(nullptr);
@@ -97,6 +97,7 @@ int64_t WebHost::clock_ns() const { return static_cast<int64_t>((emscripten_get_
 int64_t WebHost::real_ns() { return (paused_ ? paused_at_ns_ : clock_ns()) - frozen_ns_; }
 
 void WebHost::sleep_until_ns(int64_t t_ns) {
+  if (ahead_due() && presented_refresh_ != refresh_) take_picture(true);
   for (;;) {
     const int64_t now = real_ns();
     if ((now >= t_ns && !paused_) || kit::quit_requested()) return;
@@ -135,20 +136,28 @@ void WebHost::yield_ms(double ms) {
 void WebHost::on_refresh(int64_t refresh) {
   refresh_ = refresh;
   if (tap_refreshes_left_ > 0 && --tap_refreshes_left_ == 0) on_pointer_button(1, false);
-  take_picture();
+  take_picture(ahead_due());
   save_changed_files();
   if (!realtime()) pace(refresh);
 }
 
-// The picture shown is the visual page as it stood at the latest retrace.
-void WebHost::take_picture() {
-  if (!page_.take()) return;
+bool WebHost::ahead_due() const { return options_.present == Present::early && realtime() && kit::awaiting_retrace(); }
+
+// The picture shown is the visual page as it stood at the latest retrace,
+// or the hidden page the game waits to copy.
+void WebHost::take_picture(bool ahead) {
+  if (!(ahead ? page_.take_ahead(&changed_) : page_.take_changes(&changed_))) return;
   const kit::Rgb* rgb = page_.rgb();
-  for (size_t i = 0; i < rgba_.size() / 4; ++i) {
-    rgba_[4 * i] = rgb[i].r;
-    rgba_[4 * i + 1] = rgb[i].g;
-    rgba_[4 * i + 2] = rgb[i].b;
-    rgba_[4 * i + 3] = 255;
+  for (const Rect& r : changed_) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const size_t i = size_t(y) * kit::kPageWidth + x;
+        rgba_[4 * i] = rgb[i].r;
+        rgba_[4 * i + 1] = rgb[i].g;
+        rgba_[4 * i + 2] = rgb[i].b;
+        rgba_[4 * i + 3] = 255;
+      }
+    }
   }
   needs_present_ = true;
 }
@@ -204,6 +213,7 @@ void WebHost::save_changed_files() {
 void WebHost::present() {
   if (!needs_present_) return;
   needs_present_ = false;
+  presented_refresh_ = refresh_;
   web_page_present(rgba_.data());
 }
 

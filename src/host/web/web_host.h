@@ -48,6 +48,10 @@ struct WebOptions {
   Scale scale = Scale::sharp;
   bool audio = true;
   bool mouse = true;
+  // Early: a picture drawn on the hidden page is shown while the game waits
+  // for the retrace before copying it (host/visual_page.h); not with holds,
+  // whose pictures are those a headless run shows at each refresh.
+  Present present = Present::early;
   // Refreshes to stop at, in rising order; none: follow the real clock.
   std::vector<int64_t> holds;
   // Files of the working directory kept in the browser's storage.
@@ -104,7 +108,8 @@ class WebHost : public kit::Host {
 
  private:
   void on_refresh(int64_t refresh);
-  void take_picture();
+  void take_picture(bool ahead);
+  bool ahead_due() const;
   void pace(int64_t refresh);
   void hold(int64_t refresh);
   void save_changed_files();
@@ -132,7 +137,9 @@ class WebHost : public kit::Host {
 
   VisualPage page_;
   std::array<uint8_t, kit::kPageWidth * kit::kPageHeight * 4> rgba_{};
+  std::vector<Rect> changed_;
   bool needs_present_ = true;
+  int64_t presented_refresh_ = -1;
 
   std::array<bool, 128> held_{};
   int buttons_down_ = 0;

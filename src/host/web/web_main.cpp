@@ -80,6 +80,7 @@ int main() {
   options.scale = page.settings.scale;
   options.audio = page.settings.audio;
   options.mouse = page.settings.mouse;
+  options.present = page.settings.present;
   options.holds = page.holds;
   options.stored_files = {"scores.dat"};
   if (!page.settings.record.empty()) options.saved_files = {page.settings.record};

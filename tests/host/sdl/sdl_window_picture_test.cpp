@@ -2,16 +2,16 @@
 // present and compared with the visual page drawn anew at the window's size:
 // the game under Xvfb and a window manager, in each display mode, at two
 // window sizes and in fullscreen. Whatever the host leaves out of a
-// present shows here as a difference.
+// present shows here as a difference. A present made while the game waits
+// to copy its hidden page may show that page instead, and then the copy
+// must bring the visual page to just that picture, or be presented.
 #include <gtest/gtest.h>
 // Xlib's macros would clash with GoogleTest's names: it comes after.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,20 +60,6 @@ std::string script() {
   return text + std::to_string(kLast) + " quit\n";
 }
 
-pid_t spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 void stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
@@ -85,7 +71,7 @@ void stop(pid_t pid) {
 class WindowManager {
  public:
   explicit WindowManager(const fs::path& ready) {
-    pid_ = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.string()});
+    pid_ = e2e::spawn_quietly({"openbox", "--sm-disable", "--startup", "touch " + ready.string()});
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (pid_ > 0 && !fs::exists(ready) && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -106,7 +92,8 @@ int ignore_x_errors(::Display*, XErrorEvent*) { return 0; }
 // window back from the server and compares it with the visual page.
 class Checker : public kit::Host {
  public:
-  explicit Checker(SdlHost* window) : window_(window) {
+  // `ahead_allowed`: a present may show the hidden page the game waits to copy.
+  Checker(SdlHost* window, bool ahead_allowed) : window_(window), ahead_allowed_(ahead_allowed) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     SDL_GetWindowWMInfo(window->window(), &info);
@@ -124,6 +111,7 @@ class Checker : public kit::Host {
   void sleep_until_ns(int64_t t_ns) override {
     window_->sleep_until_ns(t_ns);
     look();
+    keep_promise();
   }
   void pump() override {
     window_->pump();
@@ -133,14 +121,51 @@ class Checker : public kit::Host {
   void look() {
     if (window_->presents() == presents_) return;
     presents_ = window_->presents();
+    promised_.clear();
     compare();
   }
 
   int checked(int phase) const { return checked_[phase]; }
+  int ahead() const { return ahead_; }
   const std::string& first_difference() const { return difference_; }
   int phase = 0;
 
  private:
+  // A sleep after the copy that followed a present of the hidden page: the
+  // window still shows that page, which the visual page must now be.
+  void keep_promise() {
+    if (promised_.empty() || kit::visual_generation() == promised_generation_) return;
+    const uint8_t* visual = kit::page_pixels(kit::visual_page());
+    if (difference_.empty() && !std::equal(promised_.begin(), promised_.end(), visual)) {
+      difference_ = "present " + std::to_string(presents_) + " showed the hidden page, and the copy after it " +
+                    "something else, which was not presented";
+    }
+    promised_.clear();
+  }
+
+  // Empty when the window shows `page` as the host scales it.
+  std::string difference_from(const XImage* image, int w, int h, int page) const {
+    std::vector<kit::Rgb> rgb(kit::kPageWidth * kit::kPageHeight);
+    kit::page_rgb(page, rgb.data());
+    std::vector<uint32_t> values(rgb.size());
+    for (size_t i = 0; i < rgb.size(); ++i) values[i] = uint32_t(rgb[i].r) << 16 | rgb[i].g << 8 | rgb[i].b;
+    std::vector<uint32_t> expected(size_t(w) * h);
+    PictureScaler(Scale::sharp, w, h).draw_all(values.data(), 0, expected.data(), w * 4);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t shown = row[x] & 0xFFFFFF;
+        if (shown != expected[size_t(y) * w + x]) {
+          char text[160];
+          std::snprintf(text, sizeof text, "present %lld, phase %d, %dx%d: window (%d, %d) shows %06X, page gives %06X",
+                        static_cast<long long>(presents_), phase, w, h, x, y, shown, expected[size_t(y) * w + x]);
+          return text;
+        }
+      }
+    }
+    return "";
+  }
+
   void compare() {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window_->window(), &w, &h);
@@ -161,25 +186,17 @@ class Checker : public kit::Host {
       XDestroyImage(image);
       return;
     }
-    std::vector<kit::Rgb> rgb(kit::kPageWidth * kit::kPageHeight);
-    kit::page_rgb(0, rgb.data());
-    std::vector<uint32_t> page(rgb.size());
-    for (size_t i = 0; i < rgb.size(); ++i) page[i] = uint32_t(rgb[i].r) << 16 | rgb[i].g << 8 | rgb[i].b;
-    std::vector<uint32_t> expected(size_t(w) * h);
-    PictureScaler(Scale::sharp, w, h).draw_all(page.data(), 0, expected.data(), w * 4);
-    for (int y = 0; y < h && difference_.empty(); ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
-      for (int x = 0; x < w; ++x) {
-        const uint32_t shown = row[x] & 0xFFFFFF;
-        if (shown != expected[size_t(y) * w + x]) {
-          char text[160];
-          std::snprintf(text, sizeof text, "present %lld, phase %d, %dx%d: window (%d, %d) shows %06X, page gives %06X",
-                        static_cast<long long>(presents_), phase, w, h, x, y, shown, expected[size_t(y) * w + x]);
-          difference_ = text;
-          break;
-        }
-      }
+    std::string difference = difference_from(image, w, h, kit::visual_page());
+    const int hidden = kit::hidden_page();
+    if (!difference.empty() && hidden != kit::visual_page() && ahead_allowed_ &&
+        difference_from(image, w, h, hidden).empty()) {
+      difference.clear();
+      ++ahead_;
+      const uint8_t* pixels = kit::page_pixels(hidden);
+      promised_.assign(pixels, pixels + kit::kPageWidth * kit::kPageHeight);
+      promised_generation_ = kit::visual_generation();
     }
+    if (difference_.empty()) difference_ = difference;
     XDestroyImage(image);
     ++checked_[phase];
   }
@@ -190,11 +207,16 @@ class Checker : public kit::Host {
   Window xid_ = 0;
   int64_t presents_ = 0;
   int checked_[3] = {0, 0, 0};
+  bool ahead_allowed_;
+  int ahead_ = 0;
+  // The hidden page a present showed, and the visual page's generation then.
+  std::vector<uint8_t> promised_;
+  uint64_t promised_generation_ = 0;
   std::string difference_;
 };
 
 // Plays the game in this child process and reports on standard output.
-[[noreturn]] void play(kit::Adapter adapter, const std::string& folder) {
+[[noreturn]] void play(kit::Adapter adapter, Present present, const std::string& folder) {
   if (chdir(folder.c_str()) != 0) _exit(3);
   unsetenv("SDL_VIDEODRIVER");
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -206,10 +228,12 @@ class Checker : public kit::Host {
   Session session;
   std::string error;
   if (!session.start(settings, &error)) _exit(4);
-  auto window = SdlHost::open({Scale::sharp, false, false, folder}, &error);
+  SdlOptions options{Scale::sharp, false, false, folder};
+  options.present = present;
+  auto window = SdlHost::open(options, &error);
   if (!window) _exit(5);
   window->start();
-  Checker checker(window.get());
+  Checker checker(window.get(), present == Present::early);
   kit::install_host(&checker);
   SDL_Window* sdl = window->window();
   auto phases = kit::add_refresh_listener([&checker, sdl](int64_t refresh) {
@@ -228,7 +252,7 @@ class Checker : public kit::Host {
     game_main(1, argv, settings.seed);
   } catch (const kit::QuitRequested&) {
   }
-  std::printf("%d %d %d\n%s\n", checker.checked(0), checker.checked(1), checker.checked(2),
+  std::printf("%d %d %d %d\n%s\n", checker.checked(0), checker.checked(1), checker.checked(2), checker.ahead(),
               checker.first_difference().c_str());
   std::fflush(stdout);
   kit::install_host(window.get());
@@ -236,9 +260,14 @@ class Checker : public kit::Host {
   _exit(0);
 }
 
-class WindowPicture : public ::testing::TestWithParam<kit::Adapter> {};
+struct Run {
+  kit::Adapter adapter;
+  Present present;
+};
 
-TEST_P(WindowPicture, EveryPresentShowsTheVisualPage) {
+class WindowPicture : public ::testing::TestWithParam<Run> {};
+
+TEST_P(WindowPicture, EveryPresentShowsTheVisualPageOrTheHiddenPageTheNextCopyShows) {
   char pattern[] = "/tmp/vortelix-window-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path folder = pattern;
@@ -257,7 +286,7 @@ TEST_P(WindowPicture, EveryPresentShowsTheVisualPage) {
   if (child == 0) {
     dup2(out[1], 1);
     close(out[0]);
-    play(GetParam(), folder.string());
+    play(GetParam().adapter, GetParam().present, folder.string());
   }
   close(out[1]);
   std::string report;
@@ -268,9 +297,11 @@ TEST_P(WindowPicture, EveryPresentShowsTheVisualPage) {
   waitpid(child, &status, 0);
   fs::remove_all(folder);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  int at_first = 0, resized = 0, fullscreen = 0;
+  int at_first = 0, resized = 0, fullscreen = 0, ahead = 0;
   char difference[200] = {};
-  ASSERT_GE(std::sscanf(report.c_str(), "%d %d %d\n%199[^\n]", &at_first, &resized, &fullscreen, difference), 3)
+  ASSERT_GE(std::sscanf(report.c_str(), "%d %d %d %d\n%199[^\n]", &at_first, &resized, &fullscreen, &ahead,
+                        difference),
+            4)
       << report;
   EXPECT_STREQ(difference, "");
   // The menu's balls change the picture at every refresh: each phase is
@@ -278,14 +309,21 @@ TEST_P(WindowPicture, EveryPresentShowsTheVisualPage) {
   EXPECT_GT(at_first, 10);
   EXPECT_GT(resized, 10);
   EXPECT_GT(fullscreen, 10);
+  // The menu's balls and play are drawn on the hidden page and copied.
+  if (GetParam().present == Present::early) {
+    EXPECT_GT(ahead, 10);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowPicture,
-                         ::testing::Values(kit::Adapter::vga, kit::Adapter::ega, kit::Adapter::cga),
+                         ::testing::Values(Run{kit::Adapter::vga, Present::early}, Run{kit::Adapter::ega, Present::early},
+                                           Run{kit::Adapter::cga, Present::early},
+                                           Run{kit::Adapter::vga, Present::copy}),
                          [](const auto& info) {
-                           return std::string(info.param == kit::Adapter::vga   ? "VGA"
-                                              : info.param == kit::Adapter::ega ? "EGA"
-                                                                                : "CGA");
+                           const std::string mode = info.param.adapter == kit::Adapter::vga   ? "VGA"
+                                                    : info.param.adapter == kit::Adapter::ega ? "EGA"
+                                                                                              : "CGA";
+                           return mode + (info.param.present == Present::copy ? "AtTheCopy" : "");
                          });
 
 }  // namespace

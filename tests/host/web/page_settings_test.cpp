@@ -18,7 +18,7 @@ struct Address {
 
 TEST(PageSettings, ParametersTakeTheVariablesValues) {
   Address address{{{"seed", "7"}, {"clock", "0"}, {"adapter", "ega"}, {"mouse", "off"}, {"audio", "off"},
-                   {"scale", "integer"}}};
+                   {"scale", "integer"}, {"present", "copy"}}};
   host::PageSettings page;
   std::string error;
   ASSERT_TRUE(host::parse_page_settings(address.lookup(), &page, &error)) << error;
@@ -28,6 +28,7 @@ TEST(PageSettings, ParametersTakeTheVariablesValues) {
   EXPECT_FALSE(page.settings.mouse);
   EXPECT_FALSE(page.settings.audio);
   EXPECT_EQ(page.settings.scale, host::Scale::integer);
+  EXPECT_EQ(page.settings.present, host::Present::copy);
   EXPECT_TRUE(page.holds.empty());
 }
 
