@@ -1,12 +1,12 @@
-// Outside text (a script's words, a setting's value) as a message shows it:
-// control characters, non-ASCII bytes and the backslash as \xHH, so that a
-// message never sends a terminal anything but plain text.
+// The host's messages show outside text as the kit makes it plain.
 #pragma once
 
 #include <string>
 
+#include "kit/plain_text.h"
+
 namespace host {
 
-std::string shown(const std::string& text);
+inline std::string shown(const std::string& text) { return kit::plain_text(text); }
 
 }  // namespace host

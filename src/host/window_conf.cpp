@@ -1,18 +1,17 @@
 #include "host/window_conf.h"
 
-#include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <system_error>
 
 #include "host/small_file.h"
+#include "kit/owned_link.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -24,8 +23,6 @@ constexpr long kLimit = 1'000'000;
 // The lines the program writes take under two hundred bytes; a longer
 // file is not one of its own, and is not read past this.
 constexpr size_t kMaxBytes = 4096;
-// More links in a row than this make a loop, which the kernel refuses too.
-constexpr int kMaxLinks = 40;
 // Wider than any window manager's frame.
 constexpr int kMaxFrame = 1000;
 
@@ -48,31 +45,6 @@ long overlap(const Rect& a, const Rect& b) {
   const long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
   const long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
   return w > 0 && h > 0 ? w * h : 0;
-}
-
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A window.conf the player made a link (to keep it with other settings,
-// say) stays one: the save goes to the file it names. Only the player's own
-// links and root's are followed, so that one planted by another user never
-// points the save elsewhere; that one is replaced like a file.
-std::string followed(const std::string& path) {
-  std::string at = path;
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat st;
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    if (st.st_uid != geteuid() && st.st_uid != 0) return at;
-    std::array<char, PATH_MAX> to;
-    const ssize_t n = readlink(at.c_str(), to.data(), to.size());
-    if (n <= 0 || static_cast<size_t>(n) == to.size()) return at;
-    const std::string next(to.data(), static_cast<size_t>(n));
-    at = next[0] == '/' ? next : folder_of(at) + "/" + next;
-  }
-  return at;
 }
 
 }  // namespace
@@ -167,7 +139,9 @@ std::optional<WindowPlacement> load_window_conf(const std::string& path) {
 }
 
 bool save_window_conf(const std::string& path, const WindowPlacement& placement) {
-  const std::string target = followed(path);
+  // A window.conf the player made a link stays one: the save goes to the
+  // file it names. A link another user made is replaced like a file.
+  const std::string target = kit::follow_owned_links(path);
   std::error_code ignored;
   fs::create_directories(fs::path(target).parent_path(), ignored);
   std::string temp = target + ".XXXXXX";

@@ -9,6 +9,7 @@
 
 #include "core/strlib.h"
 #include "core/strng.h"
+#include "kit/plain_text.h"
 #include "menu/items.h"
 #include "menu/menu.h"
 #include "scores/table_file.h"
@@ -158,32 +159,14 @@ void enter(HiScores& h, long score, const char* name) {
 // again; only copies saving without end could keep that up.
 constexpr int kSaveTries = 20;
 
-// A file name or a reason as a message shows it: control characters,
-// non-ASCII bytes and the backslash as \xHH, so that the line never sends a
-// terminal anything but plain text.
-std::string plain(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127 && c != '\\') {
-      out += c;
-    } else {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02x", byte);
-      out += code;
-    }
-  }
-  return out;
-}
-
 const char kNotRead[] = "it could not be read, so it is kept as it is";
 
 // The picture stays as it is; the player is told on standard error, in one
 // line, that the score lasts only until the game ends. Answers 0, Save's
 // answer for a table not written.
 int said_unsaved(const std::string& file, const std::string& why) {
-  std::fprintf(stderr, "vortelix: the high scores were not saved to %s: %s\n", plain(file).c_str(),
-               plain(why).c_str());
+  std::fprintf(stderr, "vortelix: the high scores were not saved to %s: %s\n", kit::plain_text(file).c_str(),
+               kit::plain_text(why).c_str());
   return 0;
 }
 

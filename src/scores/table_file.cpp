@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,14 +15,12 @@
 #include <cstring>
 
 #include "kit/clock.h"
+#include "kit/owned_link.h"
 
 namespace table_file {
 
 namespace {
 
-// More links in a row than this make a loop, which is refused as the kernel
-// refuses it.
-constexpr int kMaxLinks = 40;
 // Another copy holds the lock only while it saves, a few milliseconds. One
 // that holds it for half a second is stuck, or is a reader holding a shared
 // lock for as long as it likes, and the save goes ahead without.
@@ -44,26 +41,6 @@ std::string folder_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-// The path the file is reached by once every link on the way is followed;
-// it need not exist yet. Only the player's own links and root's are
-// followed: one another user planted in a folder others may write would
-// make the save a write over whatever file of the player's it names. Such a
-// link is where the path stops, and a link is never written.
-std::string followed(const std::string& path) {
-  std::string at = path;
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat st;
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    if (st.st_uid != geteuid() && st.st_uid != 0) return at;
-    std::array<char, PATH_MAX> to;
-    const ssize_t n = readlink(at.c_str(), to.data(), to.size());
-    if (n <= 0 || static_cast<size_t>(n) == to.size()) return at;
-    std::string next(to.data(), static_cast<size_t>(n));
-    at = next[0] == '/' ? next : folder_of(at) + "/" + next;
-  }
-  return at;
 }
 
 Found read_from(int fd, std::string* bytes) {
@@ -181,7 +158,7 @@ Found read(const char* path, std::string* bytes) {
   return found;
 }
 
-Writer::Writer(const char* path) : target_(followed(path)) {
+Writer::Writer(const char* path) : target_(kit::follow_owned_links(path)) {
   for (int tries = 0; tries < kReopenTries; ++tries) {
     fd_ = open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {

@@ -37,16 +37,11 @@ class SoundServer {
                                      "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
     std::vector<std::string> env = {"HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_, "PULSE_RUNTIME_PATH=" + dir_ + "/run",
                                     "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    pid_ = spawn(args, env, &actions);
     posix_spawn_file_actions_destroy(&actions);
     // The server is ready once its socket is there.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -86,18 +81,12 @@ class SoundServer {
     std::vector<std::string> args = {"parec", "-d", "vortelix_test.monitor", "--raw", "--format=s16le",
                                      "--channels=1", "--rate=48000", "--latency-msec=5"};
     std::vector<std::string> env = {server, "HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_, "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t reader = -1;
-    if (posix_spawnp(&reader, "parec", &actions, nullptr, argv.data(), envp.data()) != 0) reader = -1;
+    const pid_t reader = spawn(args, env, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     bool heard = false;
@@ -128,6 +117,20 @@ class SoundServer {
   }
 
  private:
+  // Starts args[0], found on the PATH, with only the environment `env`;
+  // -1 when it cannot be started.
+  static pid_t spawn(std::vector<std::string> args, std::vector<std::string> env,
+                     const posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+  }
+
   pid_t pid_ = -1;
   std::string dir_;
   std::string address_;

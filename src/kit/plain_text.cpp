@@ -1,10 +1,10 @@
-#include "host/shown_text.h"
+#include "kit/plain_text.h"
 
-namespace host {
+namespace kit {
 
-std::string shown(const std::string& text) {
+std::string plain_text(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 32 && byte < 127 && c != '\\') {
       out += c;
@@ -18,4 +18,4 @@ std::string shown(const std::string& text) {
   return out;
 }
 
-}  // namespace host
+}  // namespace kit
