@@ -1,3 +1,8 @@
+# The page's server and scripts/web, on loopback: Python is all they need.
+find_program(VORTELIX_PYTHON python3 REQUIRED)
+add_test(NAME web.serve COMMAND ${VORTELIX_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/serve_test.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(web.serve PROPERTIES TIMEOUT 300)
+
 # The browser page's test (tests/web/run): registered when emscripten, Node.js
 # with npm and Chromium are at hand, in a plain build; otherwise a stand-in
 # that says why it is skipped.
