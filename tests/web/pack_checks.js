@@ -34,7 +34,7 @@ function cacheName(dir) {
   return found ? found[1] : null;
 }
 
-function run(env) {
+function packed(env) {
   const first = pack(env, 'pack-first');
   const again = pack(env, 'pack-again');
   const changed = pack(env, 'pack-changed', dir => fs.appendFileSync(path.join(dir, 'vortelix.js'), '\n'));
@@ -96,4 +96,9 @@ async function serving(env) {
         outside.every(a => a.status === 404) ? null : `statuses ${outside.map(a => a.status)}`);
 }
 
-module.exports = {run, serving};
+async function run(env) {
+  packed(env);
+  await serving(env);
+}
+
+module.exports = {run};
