@@ -6,7 +6,9 @@
 //   pack       the files packed beside the page, and how they are served;
 //   touch      phone-shaped pages played by touch;
 //   recording  games recorded and played back in the page;
-//   device     gamepads, the pause and the offline copy.
+//   device     gamepads, the pause and the offline copy;
+//   storage    pages in several tabs saving to one high-score table;
+//   update     a new build published where the page is served.
 // The page runs with holds, the emulated timeline of a headless run paced to
 // the real clock, so with the same seed, clock and input at the same
 // refreshes it must show, to the pixel, what the headless game shoots at

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct WebOptions {
   // Files the run writes anew, put in the storage as they change but never
   // taken from it, such as a recording being made.
   std::vector<std::string> saved_files;
+  // Called between the game's steps when another page of the same site
+  // stored a new copy of one of the stored files, which is then in the
+  // working directory: the game may read it again.
+  std::function<void()> stored_elsewhere;
 };
 
 class WebHost : public kit::Host {
@@ -91,6 +96,8 @@ class WebHost : public kit::Host {
   void on_pointer_tap();
   // The page was hidden or lost the focus (true), or goes on (false).
   void on_pause(bool paused);
+  // Another page stored a new copy of the file of that name.
+  void on_stored(const char* name);
   // The refresh that began last, as far as the host has followed it.
   int64_t refresh() const { return refresh_; }
   // The window's drawable changed size: where the picture lands in it.
@@ -98,11 +105,21 @@ class WebHost : public kit::Host {
   void render_audio(int16_t* out, int frames);
 
  private:
+  struct FileState {
+    bool exists = false;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t mtime_ns = 0;
+    bool operator==(const FileState& other) const;
+  };
+
   void on_refresh(int64_t refresh);
   void take_picture();
   void pace(int64_t refresh);
   void hold(int64_t refresh);
   void save_changed_files();
+  FileState file_state(const char* name) const;
+  void take_stored_changes();
   void present();
   void yield_ms(double ms);
   // The real clock since the host started, pauses included.
@@ -136,14 +153,8 @@ class WebHost : public kit::Host {
 
   kit::SpeakerStream stream_;
 
-  struct FileState {
-    bool exists = false;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t mtime_ns = 0;
-    bool operator==(const FileState& other) const;
-  };
   std::vector<FileState> file_states_;
+  bool stored_elsewhere_ = false;
 };
 
 }  // namespace host

@@ -227,6 +227,20 @@ mergeInto(LibraryManager.library, {
         WebPage.note();
       });
       on(WebPage.screen, 'contextmenu', function(e) { e.preventDefault(); });
+      on(window, 'storage', WebPage.onStored);
+    },
+
+    // Another page of the site stored a file: the game takes it as stored.
+    onStored: function(event) {
+      var prefix = WebPage.storageKey('');
+      if (event.storageArea !== window.localStorage || event.newValue === null || !event.key ||
+          event.key.indexOf(prefix) != 0) {
+        return;
+      }
+      var name = event.key.slice(prefix.length);
+      if (lengthBytesUTF8(name) >= WebPage.textSize) return;
+      stringToUTF8(name, WebPage.codeText, WebPage.textSize);
+      _web_stored();
     },
 
     // Shown for a while whenever the mouse is free to be taken.
