@@ -101,4 +101,4 @@ async function run(env) {
   await serving(env);
 }
 
-module.exports = {run};
+module.exports = {run, pack, cacheName};
