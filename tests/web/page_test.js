@@ -8,7 +8,8 @@
 //   recording  games recorded and played back in the page;
 //   device     gamepads, the pause and the offline copy;
 //   storage    pages in several tabs saving to one high-score table;
-//   update     a new build published where the page is served.
+//   update     a new build published where the page is served;
+//   play       the picture on the real clock, keys let go by the pause.
 // The page runs with holds, the emulated timeline of a headless run paced to
 // the real clock, so with the same seed, clock and input at the same
 // refreshes it must show, to the pixel, what the headless game shoots at

@@ -28,7 +28,7 @@ endif()
 
 # The parts of the page test, each tests/web/NAME_checks.js, run side by
 # side once web.build has built the page and installed the driver.
-set(WEB_PAGE_PARTS main pack touch recording device storage update)
+set(WEB_PAGE_PARTS main pack touch recording device storage update play)
 if(WEB_TEST_SKIPPED)
   message(STATUS "The browser page's test is skipped: ${WEB_TEST_SKIPPED}")
   add_test(NAME web.page COMMAND sh -c "echo 'skipped: ${WEB_TEST_SKIPPED}'; exit 77")

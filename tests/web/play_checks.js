@@ -1,0 +1,81 @@
+// The page in play as a player has it:
+//   - on the real clock, with no holds, the picture changes as the game
+//     runs, not only when a hold shows it;
+//   - a key held down when the page is hidden is let go by the pause: the
+//     READY box, which waits until every key is up, goes at the pause as in
+//     the headless game given the key's release there, where held on it
+//     would stay.
+'use strict';
+
+const {difference, Page, check} = require('./page_kit');
+
+const kMenu = 300;
+// A key held while the READY box waits, the page hidden, the picture taken.
+const kHeld = 430;
+const kHidden = 600;
+const kSeen = 700;
+
+async function changes(env) {
+  const context = await env.browser.newContext({viewport: {width: 1024, height: 700}});
+  try {
+    const tab = await context.newPage();
+    await Page.open(tab, env.base, []);
+    const page = new Page(tab);
+    await tab.waitForFunction(() => window.Module && Module.vortelix && Module.vortelix.refresh() > 5);
+    const before = {frames: await tab.evaluate(() => Module.vortelix.frames()), picture: await page.picture()};
+    await tab.waitForFunction(([frames, refresh]) => Module.vortelix.frames() > frames + 30 ||
+                                                     Module.vortelix.refresh() > refresh + 600,
+                              [before.frames, await tab.evaluate(() => Module.vortelix.refresh())], {polling: 10});
+    const shown = await tab.evaluate(() => Module.vortelix.frames()) - before.frames;
+    const changed = difference(await page.picture(), {rgb: Buffer.from(before.picture.filter((_, i) => i % 4 !== 3))});
+    check('on the real clock the picture changes as the game runs',
+          shown > 30 && changed !== null ? null : `${shown} pictures shown, ${changed === null ? 'none changed' : changed}`);
+  } finally {
+    await context.close();
+  }
+}
+
+async function releasedByPause(env) {
+  const context = await env.browser.newContext({viewport: {width: 1024, height: 700}});
+  try {
+    const tab = await context.newPage();
+    const page = await Page.open(tab, env.base, [kMenu, kMenu + 1, kHeld, kHidden, kSeen]);
+    await page.press(kMenu, 'Enter');
+    await page.at(kHeld);
+    await tab.keyboard.down('w');
+    await page.go();
+    await page.at(kHidden);
+    await tab.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await tab.waitForFunction(() => Module.vortelix.paused());
+    await tab.evaluate(() => {
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await tab.keyboard.press('x');
+    await tab.waitForFunction(() => !Module.vortelix.paused());
+    await page.go();
+    await page.at(kSeen);
+    const picture = await page.picture();
+    await tab.keyboard.up('w');
+
+    const start = [`${kMenu} key Return`, `${kHeld} down w`];
+    const end = [`${kSeen} shot seen.png`, `${kSeen + 1} quit`];
+    const letGo = env.headless.shot(env.headless.run('let-go', start.concat([`${kHidden} up w`], end)), 'seen.png');
+    const heldOn = env.headless.shot(env.headless.run('held-on', start.concat(end)), 'seen.png');
+    const problem = difference(picture, letGo);
+    check('a key held when the page is hidden is let go by the pause',
+          problem === null && difference(picture, heldOn) !== null ? null : problem || 'the page shows the key held on');
+  } finally {
+    await context.close();
+  }
+}
+
+async function run(env) {
+  await changes(env);
+  await releasedByPause(env);
+}
+
+module.exports = {run};
