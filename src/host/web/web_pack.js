@@ -2,7 +2,7 @@
 // and the files compressed:
 //   - the icons of the data tool (32, 64 and 128 pixels) and from them, by
 //     whole-pixel enlargement, the 192 and 512 pixel icons a home screen asks
-//     for;
+//     for, and a maskable one of 512 pixels with the icon in its middle;
 //   - vortelix.webmanifest;
 //   - vortelix-sw.js, the service worker, naming its cache after a digest of
 //     every file it keeps, so each build has a cache of its own;
@@ -107,6 +107,19 @@ function enlarge(picture, times) {
   return {width, height, rgb};
 }
 
+// The picture in the middle of a square of `size`, filled around with its
+// corner's colour: a maskable icon, which a home screen may cut to a circle
+// of 80 % of its width, so the picture stays within that circle.
+function framed(picture, size) {
+  const rgb = Buffer.alloc(size * size * 3);
+  for (let i = 0; i < size * size; ++i) picture.rgb.copy(rgb, i * 3, 0, 3);
+  const left = (size - picture.width) >> 1, top = (size - picture.height) >> 1;
+  for (let y = 0; y < picture.height; ++y) {
+    picture.rgb.copy(rgb, ((top + y) * size + left) * 3, y * picture.width * 3, (y + 1) * picture.width * 3);
+  }
+  return {width: size, height: size, rgb};
+}
+
 function pack(pageDir, dataDir, sourceDir) {
   const icons = [];
   for (const size of [32, 64, 128]) {
@@ -119,6 +132,9 @@ function pack(pageDir, dataDir, sourceDir) {
     writePng(path.join(pageDir, name), enlarge(readPng(path.join(dataDir, `vortelix-${from}.png`)), size / from));
     icons.push({name, size});
   }
+  const maskable = 'vortelix-maskable-512.png';
+  writePng(path.join(pageDir, maskable), framed(enlarge(readPng(path.join(dataDir, 'vortelix-128.png')), 2), 512));
+  icons.push({name: maskable, size: 512, purpose: 'maskable'});
 
   const manifest = {
     name: 'VORTELIX',
@@ -130,7 +146,8 @@ function pack(pageDir, dataDir, sourceDir) {
     orientation: 'landscape',
     background_color: '#000000',
     theme_color: '#000000',
-    icons: icons.map(({name, size}) => ({src: name, sizes: `${size}x${size}`, type: 'image/png'})),
+    icons: icons.map(({name, size, purpose}) => Object.assign({src: name, sizes: `${size}x${size}`, type: 'image/png'},
+                                                               purpose ? {purpose} : {})),
   };
   fs.writeFileSync(path.join(pageDir, 'vortelix.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
 
