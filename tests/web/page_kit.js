@@ -135,6 +135,16 @@ class Page {
   }
 }
 
+// Makes the pages of a browser context see no WebGL, as a browser without it.
+async function withoutWebGl(context) {
+  await context.addInitScript(() => {
+    const own = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(kind, options) {
+      return /webgl/.test(kind) ? null : own.call(this, kind, options);
+    };
+  });
+}
+
 const results = [];
 function check(name, problem) {
   results.push(problem === null);
@@ -146,4 +156,4 @@ function summary() {
   return passed === results.length && results.length > 0 ? 0 : 1;
 }
 
-module.exports = {kWidth, kHeight, readPng, Headless, serve, difference, Page, check, summary};
+module.exports = {kWidth, kHeight, readPng, Headless, serve, difference, Page, withoutWebGl, check, summary};

@@ -1,4 +1,7 @@
 // The page in play as a player has it:
+//   - the canvas shows the picture, enlarged sharp by whole pixels, drawn
+//     through WebGL and, where the browser has none, through the canvas's 2D
+//     context;
 //   - on the real clock, with no holds, the picture changes as the game
 //     runs, not only when a hold shows it;
 //   - a key held down when the page is hidden is let go by the pause: the
@@ -7,13 +10,44 @@
 //     would stay.
 'use strict';
 
-const {difference, Page, check} = require('./page_kit');
+const {difference, Page, withoutWebGl, check, readPng, kWidth, kHeight} = require('./page_kit');
 
 const kMenu = 300;
 // A key held while the READY box waits, the page hidden, the picture taken.
 const kHeld = 430;
 const kHidden = 600;
 const kSeen = 700;
+
+// A window where the picture, at 4:3 above the note's strip, is the page
+// enlarged five times across and six times down, so that the sharp
+// scaling's smooth step stretches by one.
+const kWhole = {width: 5 * kWidth, height: 6 * kHeight + 28};
+
+async function onCanvas(env, withWebGl) {
+  const context = await env.browser.newContext({viewport: kWhole});
+  if (!withWebGl) await withoutWebGl(context);
+  try {
+    const tab = await context.newPage();
+    const page = await Page.open(tab, env.base, [1]);
+    await page.at(1);
+    const drawing = await tab.evaluate(() => Module.vortelix.drawing());
+    const place = await tab.evaluate(() => Module.vortelix.picture());
+    const shot = readPng(await tab.screenshot({clip: {x: place.x, y: place.y, width: place.w, height: place.h}}));
+    const shown = [];
+    for (let y = 0; y < kHeight; ++y) {
+      for (let x = 0; x < kWidth; ++x) {
+        const at = (Math.floor((y + 0.5) * shot.height / kHeight) * shot.width + Math.floor((x + 0.5) * shot.width / kWidth)) * 3;
+        shown.push(shot.rgb[at], shot.rgb[at + 1], shot.rgb[at + 2], 255);
+      }
+    }
+    const expected = withWebGl ? 'webgl' : '2d';
+    check(`the canvas shows the picture, drawn through ${expected}`,
+          drawing !== expected ? `it draws through ${drawing}` : place.w !== kWhole.width ? `it is ${place.w} wide` :
+          difference(shown, env.opening));
+  } finally {
+    await context.close();
+  }
+}
 
 async function changes(env) {
   const context = await env.browser.newContext({viewport: {width: 1024, height: 700}});
@@ -74,6 +108,8 @@ async function releasedByPause(env) {
 }
 
 async function run(env) {
+  await onCanvas(env, true);
+  await onCanvas(env, false);
   await changes(env);
   await releasedByPause(env);
 }

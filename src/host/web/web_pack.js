@@ -30,10 +30,12 @@ function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// 8-bit RGB PNG pictures, as the game's PNG writer makes them.
+// 8-bit RGB PNG pictures, as the game's PNG writer makes them, or RGBA ones
+// as a browser's screenshots are (the alpha is dropped); from a file or its
+// bytes.
 function readPng(file) {
-  const data = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0;
+  const data = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, bpp = 3;
   const chunks = [];
   while (at < data.length) {
     const length = data.readUInt32BE(at);
@@ -42,22 +44,25 @@ function readPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(file + ': not an 8-bit RGB PNG');
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error(file + ': not an 8-bit RGB or RGBA PNG');
+      }
+      bpp = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       chunks.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * bpp;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const a = x >= bpp ? pixels[y * stride + x - bpp] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= bpp && y > 0 ? pixels[(y - 1) * stride + x - bpp] : 0;
       let predicted = 0;
       if (filter === 1) predicted = a;
       else if (filter === 2) predicted = b;
@@ -67,9 +72,12 @@ function readPng(file) {
         const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
         predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
-      rgb[y * stride + x] = (line[x] + predicted) & 255;
+      pixels[y * stride + x] = (line[x] + predicted) & 255;
     }
   }
+  if (bpp === 3) return {width, height, rgb: pixels};
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) pixels.copy(rgb, i * 3, i * 4, i * 4 + 3);
   return {width, height, rgb};
 }
 

@@ -8,7 +8,7 @@
 // ends), each in an instance of its own; what an instance hooks into the
 // page it takes out again when its game ends.
 mergeInto(LibraryManager.library, {
-  $WebPage__deps: ['$WebTouch', '$WebPause', '$WebPads'],
+  $WebPage__deps: ['$WebTouch', '$WebPause', '$WebPads', '$WebGl'],
   $WebPage: {
     kWidth: 320,
     kHeight: 200,
@@ -33,6 +33,7 @@ mergeInto(LibraryManager.library, {
     scale: 0,
     mouse: false,
     audio: false,
+    webgl: false,
     soundNode: null,
     soundStarting: false,
     soundStopped: false,
@@ -116,8 +117,12 @@ mergeInto(LibraryManager.library, {
     // Sharp: whole-pixel enlargement first, then a smooth stretch, so that
     // every row is equally thick; otherwise the nearest pixel throughout.
     draw: function() {
-      var c = WebPage.context;
       var g = WebPage.geometry;
+      if (WebPage.webgl) {
+        WebGl.draw(g, WebPage.scale == 0, WebPage.kWidth, WebPage.kHeight, WebPage.screen.width, WebPage.screen.height);
+        return;
+      }
+      var c = WebPage.context;
       c.fillStyle = '#000';
       c.fillRect(0, 0, WebPage.screen.width, WebPage.screen.height);
       var source = WebPage.page;
@@ -358,7 +363,8 @@ mergeInto(LibraryManager.library, {
     WebPage.keyText = keyText;
     WebPage.textSize = textSize;
     WebPage.screen = Module.canvas;
-    WebPage.context = WebPage.screen.getContext('2d', {alpha: false});
+    WebPage.webgl = WebGl.start(WebPage.screen, WebPage.kWidth, WebPage.kHeight);
+    if (!WebPage.webgl) WebPage.context = WebPage.screen.getContext('2d', {alpha: false});
     WebPage.page = document.createElement('canvas');
     WebPage.page.width = WebPage.kWidth;
     WebPage.page.height = WebPage.kHeight;
@@ -379,6 +385,7 @@ mergeInto(LibraryManager.library, {
         return Array.from(WebPage.pageContext.getImageData(0, 0, WebPage.kWidth, WebPage.kHeight).data);
       },
       heldAt: function() { return WebPage.holding ? WebPage.heldAt : -1; },
+      drawing: function() { return WebPage.webgl ? 'webgl' : '2d'; },
       // Seconds of sound between the game and the player, where the browser
       // tells: its own processing (baseLatency) and output (outputLatency),
       // and the page's node, which holds two of its buffers.
@@ -424,6 +431,7 @@ mergeInto(LibraryManager.library, {
     WebPads.stop();
     WebPause.stop();
     WebPage.stopSound();
+    WebGl.stop();
     if (Module.vortelixEnded) Module.vortelixEnded(status);
   },
 
@@ -432,6 +440,7 @@ mergeInto(LibraryManager.library, {
     var size = WebPage.kWidth * WebPage.kHeight * 4;
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, size);
     WebPage.pageContext.putImageData(new ImageData(pixels, WebPage.kWidth, WebPage.kHeight), 0, 0);
+    if (WebPage.webgl) WebGl.upload(pixels, WebPage.kWidth, WebPage.kHeight);
     WebPage.draw();
     if (WebPage.frames++ == 0) {
       WebPage.firstPictureMs = performance.now();
