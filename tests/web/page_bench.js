@@ -12,21 +12,22 @@
 //     picture was shown, until it controlled the page (headers included, as
 //     the browser driver counts them);
 //   - on large and dense screens, how many of the game's refreshes the page
-//     showed a picture for, drawn through WebGL and through the 2D context
-//     (this headless browser has no graphics card: its WebGL is SwiftShader,
-//     on the CPU).
+//     showed a picture for, as the page draws here (this headless browser
+//     has no graphics card: its WebGL is SwiftShader, on the CPU, which the
+//     page refuses for the 2D context) and through that WebGL taken anyway.
 //
 //   node page_bench.js SOURCE_DIR PAGE_DIR CHROMIUM [RUNS]
 'use strict';
 
 const {chromium} = require('playwright-core');
-const {serve, withoutWebGl} = require('./page_kit');
+const {serve, webGlAs} = require('./page_kit');
 
 const [sourceDir, pageDir, chromiumPath, runsText] = process.argv.slice(2);
 const kRuns = parseInt(runsText || '15', 10);
 
 const kScreens = [[1280, 800, 3], [3840, 2160, 1], [3840, 2160, 2]];
 const kRefreshes = 210;
+const kLongestMs = 20000;
 
 function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);
@@ -81,10 +82,10 @@ async function main() {
 }
 
 // The pictures the page showed over kRefreshes refreshes of the opening, on
-// a screen of that size and pixel ratio.
+// a screen of that size and pixel ratio, with the CPU's WebGL taken or not.
 async function showing(browser, base, width, height, ratio, webgl) {
   const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio});
-  if (!webgl) await withoutWebGl(context);
+  if (webgl) await webGlAs(context, 'software');
   try {
     const tab = await context.newPage();
     await tab.goto(`${base}/vortelix.html`);
@@ -93,10 +94,15 @@ async function showing(browser, base, width, height, ratio, webgl) {
     const figures = () => tab.evaluate(() => [Module.vortelix.frames(), Module.vortelix.refresh(),
                                               Module.vortelix.drawing()]);
     const before = await figures();
-    await tab.waitForFunction(r => Module.vortelix.refresh() >= r, before[1] + kRefreshes, {polling: 20});
+    const started = Date.now();
+    // A page too slow to keep up leaves turns out of the game's time, and
+    // may never reach the refreshes: it is given at most kLongestMs.
+    await tab.waitForFunction(([r, end]) => Module.vortelix.refresh() >= r || performance.now() > end,
+                              [before[1] + kRefreshes, await tab.evaluate(() => performance.now()) + kLongestMs],
+                              {polling: 20, timeout: 0});
     const after = await figures();
     return `${width} x ${height} at ratio ${ratio} through ${after[2]}: ${after[0] - before[0]} of ` +
-           `${after[1] - before[1]}`;
+           `${after[1] - before[1]} in ${((Date.now() - started) / 1000).toFixed(1)} s`;
   } finally {
     await context.close();
   }

@@ -1,7 +1,8 @@
 // The page in play as a player has it:
 //   - the canvas shows the picture, enlarged sharp by whole pixels, drawn
-//     through WebGL and, where the browser has none, through the canvas's 2D
-//     context;
+//     through WebGL (this browser's, drawn on the CPU, taken as if on a
+//     graphics card) and, where the browser has none, through the canvas's
+//     2D context;
 //   - on the real clock, with no holds, the picture changes as the game
 //     runs, not only when a hold shows it;
 //   - a key held down when the page is hidden is let go by the pause: the
@@ -10,7 +11,7 @@
 //     would stay.
 'use strict';
 
-const {difference, Page, withoutWebGl, check, readPng, kWidth, kHeight} = require('./page_kit');
+const {difference, Page, webGlAs, check, readPng, kWidth, kHeight} = require('./page_kit');
 
 const kMenu = 300;
 // A key held while the READY box waits, the page hidden, the picture taken.
@@ -25,7 +26,7 @@ const kWhole = {width: 5 * kWidth, height: 6 * kHeight + 28};
 
 async function onCanvas(env, withWebGl) {
   const context = await env.browser.newContext({viewport: kWhole});
-  if (!withWebGl) await withoutWebGl(context);
+  await webGlAs(context, withWebGl ? 'software' : 'none');
   try {
     const tab = await context.newPage();
     const page = await Page.open(tab, env.base, [1]);

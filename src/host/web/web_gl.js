@@ -3,8 +3,9 @@
 // scales it onto the canvas. Sharp scaling is two steps, as in the window:
 // whole-pixel enlargement (nearest) into a texture of its own, then a smooth
 // stretch of that onto the canvas, so that every row is equally thick; the
-// other scalings are one nearest step. Where the browser has no WebGL, the
-// page draws with the canvas's 2D context instead (web_page.js).
+// other scalings are one nearest step. Where the browser has no WebGL, or
+// only one drawn by the CPU, the page draws with the canvas's 2D context
+// instead (web_page.js).
 mergeInto(LibraryManager.library, {
   $WebGl: {
     kVertex: 'attribute vec2 at; uniform float flip; varying vec2 uv;' +
@@ -38,9 +39,24 @@ mergeInto(LibraryManager.library, {
       return s;
     },
 
-    // Answers whether the canvas draws through WebGL from now on.
+    // WebGL drawn by the CPU (no graphics card, or one the browser does not
+    // trust) is slower than the 2D context, and is not taken.
+    kOnTheCpu: 'swiftshader|llvmpipe|softpipe|software',
+    onTheCpu: function(gl) {
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      return !!info && new RegExp(WebGl.kOnTheCpu, 'i').test(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
+    },
+
+    // Answers whether the canvas draws through WebGL from now on. A canvas
+    // keeps the kind of context it gave first, so the card is asked about on
+    // a canvas of its own.
     start: function(canvas, width, height) {
-      var gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false});
+      var options = {alpha: false, antialias: false, depth: false, stencil: false, failIfMajorPerformanceCaveat: true};
+      var probe = document.createElement('canvas').getContext('webgl', options);
+      if (!probe || WebGl.onTheCpu(probe)) return false;
+      var lose = probe.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      var gl = canvas.getContext('webgl', options);
       if (!gl) return false;
       var program = gl.createProgram();
       gl.attachShader(program, WebGl.shader(gl, gl.VERTEX_SHADER, WebGl.kVertex));
