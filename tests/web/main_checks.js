@@ -109,9 +109,14 @@ async function mainPath(env, context) {
         difference(await first.picture(), env.headless.shot(env.shots, 'menu.png')));
 
   const {saved, pressed} = await playToSave(first, keys, async () => {
+    await tab.waitForFunction(() => {
+      const sound = Module.vortelix.soundLatency();
+      return sound && sound.node !== null && sound.node !== undefined;
+    }, null, {timeout: 10000}).catch(() => null);
     const sound = await tab.evaluate(() => Module.vortelix.soundLatency());
-    check('a key gives the page its sound, as the page reports it',
-          sound !== null && typeof sound.state === 'string' ? null : `it reports ${JSON.stringify(sound)}`);
+    check('a key gives the page its sound, through an AudioWorklet, as the page reports it',
+          sound !== null && typeof sound.state === 'string' && sound.node === 'worklet' ? null
+              : `it reports ${JSON.stringify(sound)}`);
     await first.at(kReady);
     check('Enter on "New Game" brings the READY box',
           difference(await first.picture(), env.headless.shot(env.shots, 'ready.png')));

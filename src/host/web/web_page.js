@@ -388,7 +388,8 @@ mergeInto(LibraryManager.library, {
       drawing: function() { return WebPage.webgl ? 'webgl' : '2d'; },
       // Seconds of sound between the game and the player, where the browser
       // tells: its own processing (baseLatency) and output (outputLatency),
-      // and the page's node, which holds two of its buffers.
+      // and the page's node (an AudioWorklet, or the older script node),
+      // which holds two of the older node's buffers.
       soundLatency: function() {
         var sound = WebPage.shared().sound;
         if (!sound) return null;
@@ -397,6 +398,8 @@ mergeInto(LibraryManager.library, {
           base: sound.baseLatency === undefined ? null : sound.baseLatency,
           output: sound.outputLatency === undefined ? null : sound.outputLatency,
           queue: 2 * WebPage.kFramesPerCallback / sound.sampleRate,
+          node: !WebPage.soundNode ? null : window.AudioWorkletNode && WebPage.soundNode instanceof AudioWorkletNode ?
+              'worklet' : 'script',
         };
       },
       resume: function() { WebPage.holding = false; },
