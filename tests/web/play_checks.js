@@ -3,6 +3,10 @@
 //     through WebGL (this browser's, drawn on the CPU, taken as if on a
 //     graphics card) and, where the browser has none, through the canvas's
 //     2D context;
+//   - nothing moves on the page as the game starts (no layout shift, as
+//     the browser measures it), on a phone with the bar of buttons too;
+//   - the note tells how to play, by touch on a phone, and fits a screen of
+//     320 x 240;
 //   - on the real clock, with no holds, the picture changes as the game
 //     runs, not only when a hold shows it;
 //   - a key held down when the page is hidden is let go by the pause: the
@@ -48,6 +52,39 @@ async function onCanvas(env, withWebGl) {
   } finally {
     await context.close();
   }
+}
+
+// The page's layout shifts, summed as the browser reports them, and its note.
+async function settled(env, viewport, touch) {
+  const context = await env.browser.newContext({viewport, hasTouch: touch, isMobile: touch, deviceScaleFactor: 1});
+  await context.addInitScript(() => {
+    window.testShifts = 0;
+    new PerformanceObserver(list => list.getEntries().forEach(e => { window.testShifts += e.value; }))
+        .observe({type: 'layout-shift', buffered: true});
+  });
+  try {
+    const tab = await context.newPage();
+    await Page.open(tab, env.base, []);
+    await tab.waitForFunction(() => window.Module && Module.vortelix && Module.vortelix.refresh() > 60);
+    return await tab.evaluate(() => {
+      const note = document.getElementById('note');
+      const box = note.getBoundingClientRect();
+      return {shifts: window.testShifts, note: note.textContent, fits: note.textContent !== '' && box.top >= 0 &&
+              box.bottom <= window.innerHeight && note.scrollHeight <= note.clientHeight + 1};
+    });
+  } finally {
+    await context.close();
+  }
+}
+
+async function layout(env) {
+  const phone = await settled(env, {width: 844, height: 390}, true);
+  check('nothing moves on a phone as the game starts',
+        phone.shifts === 0 ? null : `layout shifts of ${phone.shifts.toFixed(3)}`);
+  check('on a phone the note tells how to play by touch',
+        /^Drag/.test(phone.note) && phone.fits ? null : `it says ${JSON.stringify(phone.note)}`);
+  const small = await settled(env, {width: 320, height: 240}, false);
+  check('on a screen of 320 x 240 the note fits', small.fits ? null : `${JSON.stringify(small.note)} is cut off`);
 }
 
 async function changes(env) {
@@ -109,6 +146,7 @@ async function releasedByPause(env) {
 }
 
 async function run(env) {
+  await layout(env);
   await onCanvas(env, true);
   await onCanvas(env, false);
   await changes(env);
