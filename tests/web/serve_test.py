@@ -65,8 +65,6 @@ class ServeTest(unittest.TestCase):
         os.mkdir(os.path.join(self.root, "outside"))
         self.write("vortelix.html", b"<!doctype html>page")
         self.write("vortelix.html.br", b"packed")
-        # Large enough that a client gone mid-answer is written to after it went.
-        self.write("vortelix.data", os.urandom(8 * 1024 * 1024))
         with open(os.path.join(self.root, "outside", "secret.txt"), "w") as f:
             f.write("secret")
         self.servers = []
@@ -146,6 +144,9 @@ class ServeTest(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
 
     def test_a_client_that_goes_mid_answer_is_no_error(self):
+        # More than the sockets' buffers hold, so that the server is still
+        # writing when the client has gone.
+        self.write("vortelix.data", os.urandom(48 * 1024 * 1024))
         server = self.serve()
         for _ in range(3):
             s = socket.create_connection(("127.0.0.1", server.port))
