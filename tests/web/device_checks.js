@@ -135,7 +135,7 @@ async function pause(env) {
   }
 }
 
-async function offline(env, stopServer) {
+async function offline(env) {
   const context = await env.browser.newContext({viewport: {width: 844, height: 390}});
   const tab = await context.newPage();
   try {
@@ -158,7 +158,7 @@ async function offline(env, stopServer) {
       if (kept) break;
       await tab.waitForTimeout(50);
     }
-    await stopServer();
+    await env.stopServer();
     await context.setOffline(true);
     const again = await Page.open(tab, env.base, [1]);
     await again.at(1);
@@ -169,10 +169,10 @@ async function offline(env, stopServer) {
   }
 }
 
-async function run(env, stopServer) {
+async function run(env) {
   await gamepad(env);
   await pause(env);
-  await offline(env, stopServer);
+  await offline(env);
 }
 
 module.exports = {run, gamepad, pause, offline};

@@ -11,7 +11,7 @@ const path = require('path');
 const zlib = require('zlib');
 const http = require('http');
 const {spawnSync} = require('child_process');
-const {check} = require('./page_kit');
+const {check, readPng} = require('./page_kit');
 
 const kBuilt = ['vortelix.html', 'vortelix.js', 'vortelix.wasm', 'vortelix.data'];
 
@@ -34,7 +34,7 @@ function cacheName(dir) {
   return found ? found[1] : null;
 }
 
-function run(env) {
+function packed(env) {
   const first = pack(env, 'pack-first');
   const again = pack(env, 'pack-again');
   const changed = pack(env, 'pack-changed', dir => fs.appendFileSync(path.join(dir, 'vortelix.js'), '\n'));
@@ -58,6 +58,29 @@ function run(env) {
                 sizes.includes('512x512') && missing.length === 0
             ? null
             : `${JSON.stringify(manifest)}; missing ${missing}`);
+
+  // A home screen may show a maskable icon cut to the circle of 80 % of its
+  // width: the whole picture must lie within it, one colour outside.
+  const mask = manifest.icons.find(icon => icon.purpose === 'maskable');
+  let masked = mask ? null : 'no maskable icon';
+  if (mask) {
+    const icon = readPng(path.join(first, mask.src));
+    const picture = readPng(path.join(env.dataDir, 'vortelix-128.png'));
+    const at = (x, y) => icon.rgb.subarray((y * icon.width + x) * 3, (y * icon.width + x) * 3 + 3);
+    const radius = icon.width * 0.4, middle = icon.width / 2;
+    for (let y = 0; y < icon.height && !masked; ++y) {
+      for (let x = 0; x < icon.width && !masked; ++x) {
+        const outside = Math.hypot(x + 0.5 - middle, y + 0.5 - middle) > radius;
+        if (outside && !at(x, y).equals(at(0, 0))) masked = `(${x}, ${y}) lies outside the circle but is drawn`;
+      }
+    }
+    const big = (icon.width >> 1) - picture.width;
+    const corner = icon.rgb.subarray((big * icon.width + big) * 3, (big * icon.width + big) * 3 + 3);
+    if (!masked && (icon.width !== 512 || !corner.equals(picture.rgb.subarray(0, 3)))) {
+      masked = `a ${icon.width} pixel icon without the picture in its middle`;
+    }
+  }
+  check('a maskable icon of 512 pixels holds the icon within the circle a home screen keeps', masked);
 }
 
 function get(base, name, encodings, more) {
@@ -96,4 +119,9 @@ async function serving(env) {
         outside.every(a => a.status === 404) ? null : `statuses ${outside.map(a => a.status)}`);
 }
 
-module.exports = {run, serving};
+async function run(env) {
+  packed(env);
+  await serving(env);
+}
+
+module.exports = {run, pack, cacheName};

@@ -135,6 +135,25 @@ class Page {
   }
 }
 
+// Makes the pages of a browser context see no WebGL, as a browser without
+// it ('none'), or take the WebGL this headless browser draws on the CPU as if
+// drawn by a graphics card ('software'), which a page would otherwise refuse.
+async function webGlAs(context, kind) {
+  await context.addInitScript(none => {
+    const own = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(type, options) {
+      if (!/webgl/.test(type)) return own.call(this, type, options);
+      if (none) return null;
+      const gl = own.call(this, type, Object.assign({}, options, {failIfMajorPerformanceCaveat: false}));
+      if (gl) {
+        const extension = gl.getExtension.bind(gl);
+        gl.getExtension = name => name === 'WEBGL_debug_renderer_info' ? null : extension(name);
+      }
+      return gl;
+    };
+  }, kind === 'none');
+}
+
 const results = [];
 function check(name, problem) {
   results.push(problem === null);
@@ -146,4 +165,4 @@ function summary() {
   return passed === results.length && results.length > 0 ? 0 : 1;
 }
 
-module.exports = {kWidth, kHeight, readPng, Headless, serve, difference, Page, check, summary};
+module.exports = {kWidth, kHeight, readPng, Headless, serve, difference, Page, webGlAs, check, summary};

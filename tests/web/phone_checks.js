@@ -164,10 +164,18 @@ async function drags(env) {
 // same drag on the picture.
 async function everywhere(env) {
   const spots = [['upright', {width: 390, height: 844}, [195, 600]], ['upright, at the bottom', {width: 390, height: 844}, [40, 830]],
-                 ['sideways, beside the buttons', kPhone, [763, 30]], ['sideways, left of the picture', kPhone, [60, 200]]];
-  for (const [name, viewport, [bx, by]] of spots) {
+                 ['sideways, beside the buttons', kPhone, [763, null]], ['sideways, left of the picture', kPhone, [60, 200]]];
+  for (const [name, viewport, [bx, spot]] of spots) {
     const phone = await Phone.open(env, viewport);
     try {
+      // Beside the buttons: the highest point of the bar's column that no
+      // button covers, wherever the buttons the page has sit in it.
+      const by = spot !== null ? spot : await phone.tab.evaluate((x) => {
+        for (let y = 5; y < window.innerHeight; y += 5) {
+          if (document.elementFromPoint(x, y).tagName !== 'BUTTON') return y;
+        }
+        return 5;
+      }, bx);
       const hit = await phone.tab.evaluate(([x, y]) => document.elementFromPoint(x, y).tagName, [bx, by]);
       await newGame(phone);
       const [x, y] = await phone.at(kWidth / 2, 100);

@@ -1,3 +1,8 @@
+# The page's server and scripts/web, on loopback: Python is all they need.
+find_program(VORTELIX_PYTHON python3 REQUIRED)
+add_test(NAME web.serve COMMAND ${VORTELIX_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/serve_test.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(web.serve PROPERTIES TIMEOUT 300)
+
 # The browser page's test (tests/web/run): registered when emscripten, Node.js
 # with npm and Chromium are at hand, in a plain build; otherwise a stand-in
 # that says why it is skipped.
@@ -21,10 +26,19 @@ elseif(NOT VORTELIX_CHROMIUM)
   set(WEB_TEST_SKIPPED "no Chromium (scripts/web-deps --test installs it)")
 endif()
 
+# The parts of the page test, each tests/web/NAME_checks.js, run side by
+# side once web.build has built the page and installed the driver.
+set(WEB_PAGE_PARTS main pack touch phone recording device storage update play)
 if(WEB_TEST_SKIPPED)
   message(STATUS "The browser page's test is skipped: ${WEB_TEST_SKIPPED}")
   add_test(NAME web.page COMMAND sh -c "echo 'skipped: ${WEB_TEST_SKIPPED}'; exit 77")
+  set_tests_properties(web.page PROPERTIES SKIP_RETURN_CODE 77)
 else()
-  add_test(NAME web.page COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_BINARY_DIR} ${VORTELIX_CHROMIUM})
+  add_test(NAME web.build COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_BINARY_DIR} ${VORTELIX_CHROMIUM})
+  set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web.page SKIP_RETURN_CODE 77 TIMEOUT 1200)
+  foreach(part ${WEB_PAGE_PARTS})
+    add_test(NAME web.page.${part}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_BINARY_DIR} ${VORTELIX_CHROMIUM} --part ${part})
+    set_tests_properties(web.page.${part} PROPERTIES FIXTURES_REQUIRED web.page TIMEOUT 900)
+  endforeach()
 endif()
-set_tests_properties(web.page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200)

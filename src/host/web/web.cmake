@@ -22,8 +22,8 @@ add_executable(vortelix ${LIB_SOURCES} ${WEB_SOURCES})
 target_include_directories(vortelix PRIVATE src)
 set_target_properties(vortelix PROPERTIES SUFFIX .html)
 target_compile_options(vortelix PRIVATE -fexceptions)
-set(WEB_EXPORTS _main,_web_key,_web_keyboard_lost,_web_pointer_motion,_web_pointer_button,_web_pointer_released,_web_layout,_web_audio,_web_pointer_tap,_web_reads_typing,_web_pause,_web_refresh,_web_gamepad,_web_quit)
-set(WEB_LIBRARIES ${WEB_DIR}/web_page.js ${WEB_DIR}/web_touch.js ${WEB_DIR}/web_pause.js ${WEB_DIR}/web_share.js)
+set(WEB_EXPORTS _main,_web_key,_web_keyboard_lost,_web_pointer_motion,_web_pointer_button,_web_pointer_released,_web_layout,_web_audio,_web_pointer_tap,_web_reads_typing,_web_pause,_web_refresh,_web_gamepad,_web_quit,_web_stored)
+set(WEB_LIBRARIES ${WEB_DIR}/web_page.js ${WEB_DIR}/web_touch.js ${WEB_DIR}/web_pause.js ${WEB_DIR}/web_share.js ${WEB_DIR}/web_gl.js)
 # The game's blocking loops run as they are under asyncify: each wait puts the
 # stack away and gives the browser its turn. Its minified HTML writer breaks
 # on Debian's emscripten, so the page stays as written. Each game on the page

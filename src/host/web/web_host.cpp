@@ -119,6 +119,7 @@ void WebHost::on_pause(bool paused) {
 
 // The page's events arrive in the browser's turns, straight into the kit.
 void WebHost::pump() {
+  take_stored_changes();
   if (realtime() && real_ns() - last_yield_ns_ > kLongestBusyNs) yield_ms(0);
 }
 
@@ -138,6 +139,7 @@ void WebHost::on_refresh(int64_t refresh) {
   if (tap_refreshes_left_ > 0 && --tap_refreshes_left_ == 0) on_pointer_button(1, false);
   take_picture(ahead_due());
   save_changed_files();
+  take_stored_changes();
   if (!realtime()) pace(refresh);
 }
 
@@ -193,21 +195,44 @@ void WebHost::hold(int64_t refresh) {
   origin_known_ = false;
 }
 
+WebHost::FileState WebHost::file_state(const char* name) const {
+  FileState state;
+  struct stat info {};
+  if (stat(name, &info) == 0) {
+    state.exists = true;
+    state.inode = info.st_ino;
+    state.size = info.st_size;
+    state.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  }
+  return state;
+}
+
 void WebHost::save_changed_files() {
   for (size_t i = 0; i < options_.stored_files.size(); ++i) {
     const char* name = options_.stored_files[i].c_str();
-    FileState state;
-    struct stat info {};
-    if (stat(name, &info) == 0) {
-      state.exists = true;
-      state.inode = info.st_ino;
-      state.size = info.st_size;
-      state.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    }
+    const FileState state = file_state(name);
     if (state == file_states_[i]) continue;
     file_states_[i] = state;
     if (state.exists) web_store_save(name);
   }
+}
+
+// A file another page stored is taken as this page's own: it is not stored
+// back, and the game hears of it at its next step, not in the middle of one.
+void WebHost::on_stored(const char* name) {
+  const size_t taken = options_.stored_files.size() - options_.saved_files.size();
+  for (size_t i = 0; i < taken; ++i) {
+    if (options_.stored_files[i] != name) continue;
+    web_store_load(name);
+    file_states_[i] = file_state(name);
+    stored_elsewhere_ = true;
+  }
+}
+
+void WebHost::take_stored_changes() {
+  if (!stored_elsewhere_) return;
+  stored_elsewhere_ = false;
+  if (options_.stored_elsewhere) options_.stored_elsewhere();
 }
 
 void WebHost::present() {
@@ -330,6 +355,11 @@ EMSCRIPTEN_KEEPALIVE int web_reads_typing() { return host::page_host && !kit::kb
 
 EMSCRIPTEN_KEEPALIVE void web_pause(int paused) {
   if (host::page_host) host::page_host->on_pause(paused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_stored(void) {
+  host::key_code[host::kTextSize - 1] = '\0';
+  if (host::page_host) host::page_host->on_stored(host::key_code);
 }
 
 EMSCRIPTEN_KEEPALIVE int web_refresh() {

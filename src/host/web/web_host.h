@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct WebOptions {
   // Files the run writes anew, put in the storage as they change but never
   // taken from it, such as a recording being made.
   std::vector<std::string> saved_files;
+  // Called between the game's steps when another page of the same site
+  // stored a new copy of one of the stored files, which is then in the
+  // working directory: the game may read it again.
+  std::function<void()> stored_elsewhere;
 };
 
 class WebHost : public kit::Host {
@@ -100,6 +105,8 @@ class WebHost : public kit::Host {
   void on_gamepad(bool connected, int buttons, int x, int y);
   // The page was hidden or lost the focus (true), or goes on (false).
   void on_pause(bool paused);
+  // Another page stored a new copy of the file of that name.
+  void on_stored(const char* name);
   // The refresh that began last, as far as the host has followed it.
   int64_t refresh() const { return refresh_; }
   // The window's drawable changed size: where the picture lands in it.
@@ -107,12 +114,22 @@ class WebHost : public kit::Host {
   void render_audio(int16_t* out, int frames);
 
  private:
+  struct FileState {
+    bool exists = false;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t mtime_ns = 0;
+    bool operator==(const FileState& other) const;
+  };
+
   void on_refresh(int64_t refresh);
   void take_picture(bool ahead);
   bool ahead_due() const;
   void pace(int64_t refresh);
   void hold(int64_t refresh);
   void save_changed_files();
+  FileState file_state(const char* name) const;
+  void take_stored_changes();
   void present();
   void yield_ms(double ms);
   // The real clock since the host started, pauses included.
@@ -149,14 +166,8 @@ class WebHost : public kit::Host {
   PadKeys pad_keys_;
   kit::SpeakerStream stream_;
 
-  struct FileState {
-    bool exists = false;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t mtime_ns = 0;
-    bool operator==(const FileState& other) const;
-  };
   std::vector<FileState> file_states_;
+  bool stored_elsewhere_ = false;
 };
 
 }  // namespace host

@@ -15,6 +15,7 @@
 #include "host/session.h"
 #include "host/web/web_host.h"
 #include "kit/clock.h"
+#include "scores/hiscores.h"
 
 extern "C" {
 int web_page_parameter(const char* name, char* out, int size);
@@ -84,6 +85,12 @@ int main() {
   options.holds = page.holds;
   options.stored_files = {"scores.dat"};
   if (!page.settings.record.empty()) options.saved_files = {page.settings.record};
+  // A table another page saved is shown from then on. A recording hears
+  // every read of the table at its step, and a playback reads none, so
+  // neither takes it until its own save reads the file again.
+  if (page.settings.script.empty() && page.settings.record.empty()) {
+    options.stored_elsewhere = [] { Highs.Load(); };
+  }
   host::WebHost web(options);
   web.start();
 

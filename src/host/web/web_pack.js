@@ -2,7 +2,7 @@
 // and the files compressed:
 //   - the icons of the data tool (32, 64 and 128 pixels) and from them, by
 //     whole-pixel enlargement, the 192 and 512 pixel icons a home screen asks
-//     for;
+//     for, and a maskable one of 512 pixels with the icon in its middle;
 //   - vortelix.webmanifest;
 //   - vortelix-sw.js, the service worker, naming its cache after a digest of
 //     every file it keeps, so each build has a cache of its own;
@@ -30,10 +30,12 @@ function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// 8-bit RGB PNG pictures, as the game's PNG writer makes them.
+// 8-bit RGB PNG pictures, as the game's PNG writer makes them, or RGBA ones
+// as a browser's screenshots are (the alpha is dropped); from a file or its
+// bytes.
 function readPng(file) {
-  const data = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0;
+  const data = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, bpp = 3;
   const chunks = [];
   while (at < data.length) {
     const length = data.readUInt32BE(at);
@@ -42,22 +44,25 @@ function readPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(file + ': not an 8-bit RGB PNG');
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error(file + ': not an 8-bit RGB or RGBA PNG');
+      }
+      bpp = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       chunks.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * bpp;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const a = x >= bpp ? pixels[y * stride + x - bpp] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= bpp && y > 0 ? pixels[(y - 1) * stride + x - bpp] : 0;
       let predicted = 0;
       if (filter === 1) predicted = a;
       else if (filter === 2) predicted = b;
@@ -67,9 +72,12 @@ function readPng(file) {
         const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
         predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
-      rgb[y * stride + x] = (line[x] + predicted) & 255;
+      pixels[y * stride + x] = (line[x] + predicted) & 255;
     }
   }
+  if (bpp === 3) return {width, height, rgb: pixels};
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) pixels.copy(rgb, i * 3, i * 4, i * 4 + 3);
   return {width, height, rgb};
 }
 
@@ -107,6 +115,19 @@ function enlarge(picture, times) {
   return {width, height, rgb};
 }
 
+// The picture in the middle of a square of `size`, filled around with its
+// corner's colour: a maskable icon, which a home screen may cut to a circle
+// of 80 % of its width, so the picture stays within that circle.
+function framed(picture, size) {
+  const rgb = Buffer.alloc(size * size * 3);
+  for (let i = 0; i < size * size; ++i) picture.rgb.copy(rgb, i * 3, 0, 3);
+  const left = (size - picture.width) >> 1, top = (size - picture.height) >> 1;
+  for (let y = 0; y < picture.height; ++y) {
+    picture.rgb.copy(rgb, ((top + y) * size + left) * 3, y * picture.width * 3, (y + 1) * picture.width * 3);
+  }
+  return {width: size, height: size, rgb};
+}
+
 function pack(pageDir, dataDir, sourceDir) {
   const icons = [];
   for (const size of [32, 64, 128]) {
@@ -119,6 +140,9 @@ function pack(pageDir, dataDir, sourceDir) {
     writePng(path.join(pageDir, name), enlarge(readPng(path.join(dataDir, `vortelix-${from}.png`)), size / from));
     icons.push({name, size});
   }
+  const maskable = 'vortelix-maskable-512.png';
+  writePng(path.join(pageDir, maskable), framed(enlarge(readPng(path.join(dataDir, 'vortelix-128.png')), 2), 512));
+  icons.push({name: maskable, size: 512, purpose: 'maskable'});
 
   const manifest = {
     name: 'VORTELIX',
@@ -130,7 +154,8 @@ function pack(pageDir, dataDir, sourceDir) {
     orientation: 'landscape',
     background_color: '#000000',
     theme_color: '#000000',
-    icons: icons.map(({name, size}) => ({src: name, sizes: `${size}x${size}`, type: 'image/png'})),
+    icons: icons.map(({name, size, purpose}) => Object.assign({src: name, sizes: `${size}x${size}`, type: 'image/png'},
+                                                               purpose ? {purpose} : {})),
   };
   fs.writeFileSync(path.join(pageDir, 'vortelix.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
 

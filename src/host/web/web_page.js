@@ -8,7 +8,7 @@
 // ends), each in an instance of its own; what an instance hooks into the
 // page it takes out again when its game ends.
 mergeInto(LibraryManager.library, {
-  $WebPage__deps: ['$WebTouch', '$WebPause', '$WebPads'],
+  $WebPage__deps: ['$WebTouch', '$WebPause', '$WebPads', '$WebGl'],
   $WebPage: {
     kWidth: 320,
     kHeight: 200,
@@ -22,6 +22,8 @@ mergeInto(LibraryManager.library, {
     kTouchBar: 72,
     kNoteSide: 160,
     kNoteStrip: 28,
+    kMouseNote: 'Click the picture to play with the mouse; Ctrl+F10 lets it go.',
+    kTouchNote: 'Drag to move the paddle; tap to launch and to choose. \u2328 types your name.',
     screen: null,
     context: null,
     page: null,
@@ -31,7 +33,10 @@ mergeInto(LibraryManager.library, {
     scale: 0,
     mouse: false,
     audio: false,
+    webgl: false,
     soundNode: null,
+    soundStarting: false,
+    soundStopped: false,
     swallowedButtons: 0,
     codeText: 0,
     keyText: 0,
@@ -112,8 +117,12 @@ mergeInto(LibraryManager.library, {
     // Sharp: whole-pixel enlargement first, then a smooth stretch, so that
     // every row is equally thick; otherwise the nearest pixel throughout.
     draw: function() {
-      var c = WebPage.context;
       var g = WebPage.geometry;
+      if (WebPage.webgl) {
+        WebGl.draw(g, WebPage.scale == 0, WebPage.kWidth, WebPage.kHeight, WebPage.screen.width, WebPage.screen.height);
+        return;
+      }
+      var c = WebPage.context;
       c.fillStyle = '#000';
       c.fillRect(0, 0, WebPage.screen.width, WebPage.screen.height);
       var source = WebPage.page;
@@ -150,22 +159,110 @@ mergeInto(LibraryManager.library, {
         shared.sound = sound;
       }
       if (sound.state == 'suspended') sound.resume();
-      if (WebPage.soundNode) return;
+      if (WebPage.soundNode || WebPage.soundStarting) return;
       // The speaker's samples come at 48 kHz; a context that runs at
       // another rate takes the nearest one.
       var step = WebPage.kSampleRate / sound.sampleRate;
+      // An AudioWorklet needs a secure page (https, or this machine); a page
+      // served plainly to a phone on the network sounds through the older
+      // ScriptProcessorNode.
+      if (!sound.audioWorklet || !window.AudioWorkletNode) {
+        WebPage.connect(WebPage.scriptNode(sound, step));
+        return;
+      }
+      WebPage.soundStarting = true;
+      if (!shared.speaker) {
+        var code = URL.createObjectURL(new Blob([WebPage.speakerCode], {type: 'text/javascript'}));
+        shared.speaker = sound.audioWorklet.addModule(code);
+      }
+      shared.speaker.then(function() {
+        WebPage.soundStarting = false;
+        if (!WebPage.soundStopped) WebPage.connect(WebPage.workletNode(sound, step));
+      }, function(e) {
+        WebPage.soundStarting = false;
+        console.warn('vortelix: sound through the older node: ' + e);
+        if (!WebPage.soundStopped) WebPage.connect(WebPage.scriptNode(sound, step));
+      });
+    },
+    connect: function(node) {
+      node.connect(WebPage.shared().sound.destination);
+      WebPage.soundNode = node;
+    },
+    // `frames` samples at the context's rate, from the game's at 48 kHz.
+    samples: function(frames, step, out) {
+      var asked = Math.min(4096, Math.ceil(frames * step));
+      var at = _web_audio(asked) >> 1;
+      var samples = HEAP16.subarray(at, at + asked);
+      for (var i = 0; i < frames; ++i) out[i] = samples[Math.min(asked - 1, Math.floor(i * step))] / 32768;
+      return out;
+    },
+    scriptNode: function(sound, step) {
       var node = sound.createScriptProcessor(WebPage.kFramesPerCallback, 0, 1);
       node.onaudioprocess = function(event) {
         var out = event.outputBuffer.getChannelData(0);
-        var frames = Math.min(4096, Math.ceil(out.length * step));
-        var at = _web_audio(frames) >> 1;
-        var samples = HEAP16.subarray(at, at + frames);
-        for (var i = 0; i < out.length; ++i) out[i] = samples[Math.min(frames - 1, Math.floor(i * step))] / 32768;
+        WebPage.samples(out.length, step, out);
       };
-      node.connect(sound.destination);
-      WebPage.soundNode = node;
+      return node;
     },
+    // The worklet plays what the page sends it and asks for more while it
+    // holds less than two of the older node's buffers, as much sound as
+    // that node kept queued.
+    workletNode: function(sound, step) {
+      var node = new AudioWorkletNode(sound, 'vortelix-speaker', {
+        numberOfInputs: 0, outputChannelCount: [1],
+        processorOptions: {queue: 2 * WebPage.kFramesPerCallback, least: WebPage.kFramesPerCallback / 2},
+      });
+      node.port.onmessage = function(event) {
+        var out = WebPage.samples(event.data, step, new Float32Array(event.data));
+        node.port.postMessage(out, [out.buffer]);
+      };
+      return node;
+    },
+    speakerCode: [
+      'class Speaker extends AudioWorkletProcessor {',
+      '  constructor(options) {',
+      '    super();',
+      '    this.queue = options.processorOptions.queue;',
+      '    this.least = options.processorOptions.least;',
+      '    this.chunks = [];',
+      '    this.at = 0;',
+      '    this.kept = 0;',
+      '    this.asked = 0;',
+      '    this.port.onmessage = event => {',
+      '      this.chunks.push(event.data);',
+      '      this.kept += event.data.length;',
+      '      this.asked -= event.data.length;',
+      '    };',
+      '  }',
+      // Short of samples, it sounds silence rather than wait.
+      '  process(inputs, outputs) {',
+      '    const out = outputs[0][0];',
+      '    let i = 0;',
+      '    while (i < out.length && this.chunks.length) {',
+      '      const chunk = this.chunks[0];',
+      '      const n = Math.min(out.length - i, chunk.length - this.at);',
+      '      out.set(chunk.subarray(this.at, this.at + n), i);',
+      '      i += n;',
+      '      this.at += n;',
+      '      this.kept -= n;',
+      '      if (this.at === chunk.length) {',
+      '        this.chunks.shift();',
+      '        this.at = 0;',
+      '      }',
+      '    }',
+      '    out.fill(0, i);',
+      '    const short = this.queue - this.kept - this.asked;',
+      '    if (short >= this.least) {',
+      '      this.asked += short;',
+      '      this.port.postMessage(short);',
+      '    }',
+      '    return true;',
+      '  }',
+      '}',
+      "registerProcessor('vortelix-speaker', Speaker);",
+    ].join('\n'),
     stopSound: function() {
+      WebPage.soundStopped = true;
       if (WebPage.soundNode) WebPage.soundNode.disconnect();
       WebPage.soundNode = null;
     },
@@ -231,14 +328,29 @@ mergeInto(LibraryManager.library, {
         WebPage.note();
       });
       on(WebPage.screen, 'contextmenu', function(e) { e.preventDefault(); });
+      on(window, 'storage', WebPage.onStored);
     },
 
-    // Shown for a while whenever the mouse is free to be taken.
+    // Another page of the site stored a file: the game takes it as stored.
+    onStored: function(event) {
+      var prefix = WebPage.storageKey('');
+      if (event.storageArea !== window.localStorage || event.newValue === null || !event.key ||
+          event.key.indexOf(prefix) != 0) {
+        return;
+      }
+      var name = event.key.slice(prefix.length);
+      if (lengthBytesUTF8(name) >= WebPage.textSize) return;
+      stringToUTF8(name, WebPage.codeText, WebPage.textSize);
+      _web_stored();
+    },
+
+    // Shown for a while whenever the mouse is free to be taken, and on a
+    // touch screen as the game starts.
     note: function() {
       var note = WebPage.element('note');
       if (!note) return;
       var offer = WebPage.mouse && !WebTouch.device && !WebPage.locked();
-      note.textContent = offer ? 'Click the picture to play with the mouse; Ctrl+F10 lets it go.' : '';
+      note.textContent = WebTouch.device ? WebPage.kTouchNote : offer ? WebPage.kMouseNote : '';
       clearTimeout(WebPage.shared().noteTimer);
       WebPage.shared().noteTimer = setTimeout(function() { note.textContent = ''; }, 8000);
     },
@@ -255,7 +367,8 @@ mergeInto(LibraryManager.library, {
     WebPage.keyText = keyText;
     WebPage.textSize = textSize;
     WebPage.screen = Module.canvas;
-    WebPage.context = WebPage.screen.getContext('2d', {alpha: false});
+    WebPage.webgl = WebGl.start(WebPage.screen, WebPage.kWidth, WebPage.kHeight);
+    if (!WebPage.webgl) WebPage.context = WebPage.screen.getContext('2d', {alpha: false});
     WebPage.page = document.createElement('canvas');
     WebPage.page.width = WebPage.kWidth;
     WebPage.page.height = WebPage.kHeight;
@@ -276,9 +389,11 @@ mergeInto(LibraryManager.library, {
         return Array.from(WebPage.pageContext.getImageData(0, 0, WebPage.kWidth, WebPage.kHeight).data);
       },
       heldAt: function() { return WebPage.holding ? WebPage.heldAt : -1; },
+      drawing: function() { return WebPage.webgl ? 'webgl' : '2d'; },
       // Seconds of sound between the game and the player, where the browser
       // tells: its own processing (baseLatency) and output (outputLatency),
-      // and the page's node, which holds two of its buffers.
+      // and the page's node (an AudioWorklet, or the older script node),
+      // which holds two of the older node's buffers.
       soundLatency: function() {
         var sound = WebPage.shared().sound;
         if (!sound) return null;
@@ -287,6 +402,8 @@ mergeInto(LibraryManager.library, {
           base: sound.baseLatency === undefined ? null : sound.baseLatency,
           output: sound.outputLatency === undefined ? null : sound.outputLatency,
           queue: 2 * WebPage.kFramesPerCallback / sound.sampleRate,
+          node: !WebPage.soundNode ? null : window.AudioWorkletNode && WebPage.soundNode instanceof AudioWorkletNode ?
+              'worklet' : 'script',
         };
       },
       resume: function() { WebPage.holding = false; },
@@ -321,6 +438,7 @@ mergeInto(LibraryManager.library, {
     WebPads.stop();
     WebPause.stop();
     WebPage.stopSound();
+    WebGl.stop();
     if (Module.vortelixEnded) Module.vortelixEnded(status);
   },
 
@@ -329,6 +447,7 @@ mergeInto(LibraryManager.library, {
     var size = WebPage.kWidth * WebPage.kHeight * 4;
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, size);
     WebPage.pageContext.putImageData(new ImageData(pixels, WebPage.kWidth, WebPage.kHeight), 0, 0);
+    if (WebPage.webgl) WebGl.upload(pixels, WebPage.kWidth, WebPage.kHeight);
     WebPage.draw();
     if (WebPage.frames++ == 0) {
       WebPage.firstPictureMs = performance.now();

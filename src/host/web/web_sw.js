@@ -1,7 +1,10 @@
 // The page's service worker: after one visit the page loads and plays with
 // no network. Its files are kept in a cache named after the build, so a new
-// build is fetched whole and the old cache removed; the files are answered
-// from the cache first, whatever the page's address carries after "?".
+// build is fetched whole and the old cache removed. While the server answers,
+// the files come from it (cheaply: it answers an unchanged file's check with
+// 304), so a new build published there is the page at the very next load;
+// with no answer they come from the cache, whatever the page's address
+// carries after "?".
 'use strict';
 const kCache = 'vortelix-@VERSION@';
 const kFiles = @FILES@;
@@ -22,7 +25,8 @@ self.addEventListener('activate', event => {
 self.addEventListener('fetch', event => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
-  event.respondWith(caches.open(kCache)
-                        .then(cache => cache.match(event.request, {ignoreSearch: true}))
-                        .then(kept => kept || fetch(event.request)));
+  const kept = () => caches.open(kCache).then(cache => cache.match(event.request, {ignoreSearch: true}));
+  event.respondWith(fetch(event.request)
+                        .then(answer => answer.ok ? answer : kept().then(copy => copy || answer))
+                        .catch(() => kept().then(copy => copy || Response.error())));
 });
