@@ -24,8 +24,8 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     before_ = fs::current_path();
-    char pattern[] = "/tmp/files_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "files_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::create_directories(work());
     fs::create_directories(prefix() / "bin");

@@ -78,6 +78,7 @@ void put(const std::string& path, const std::string& bytes, mode_t mode) {
 class SharedFolder : public ::testing::Test {
  public:
   void SetUp() override {
+    // Under /tmp rather than TMPDIR: a folder every user can reach, which TMPDIR need not be.
     char pattern[] = "/tmp/vortelix-png-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
@@ -244,8 +245,8 @@ class Screenshots : public ::testing::Test {
     had_tz_ = tz != nullptr;
     setenv("TZ", "UTC", 1);
     tzset();
-    char pattern[] = "/tmp/screenshots_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "screenshots_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     kit::reset();
     kit::set_adapter(kit::Adapter::vga);

@@ -20,6 +20,7 @@ namespace {
 class OwnedLink : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Under /tmp rather than TMPDIR: a folder every user can reach, which TMPDIR need not be.
     std::string pattern = "/tmp/vortelix-link-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;

@@ -84,6 +84,7 @@ Player player() {
 class Scratch {
  public:
   explicit Scratch(const Player& p) : player_(p) {
+    // Under /tmp rather than TMPDIR: a folder every user can reach, which TMPDIR need not be.
     std::string pattern = "/tmp/vortelix-scores-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return;
     root_ = pattern;

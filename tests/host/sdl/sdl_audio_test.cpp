@@ -102,8 +102,8 @@ TEST(SdlAudio, OnlyDevicesKnownToPlayOnAfterARestRest) {
 class SdlAudioRest : public SdlHostTest {
  protected:
   void SetUp() override {
-    char folder_template[] = "/tmp/vortelix-rest-XXXXXX";
-    ASSERT_NE(mkdtemp(folder_template), nullptr);
+    std::string folder_template = (std::filesystem::temp_directory_path() / "vortelix-rest-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder_template.data()), nullptr);
     folder_ = folder_template;
     SdlOptions options{Scale::integer, true, true};
     options.focus_pause = true;

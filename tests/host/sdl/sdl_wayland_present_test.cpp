@@ -113,6 +113,7 @@ bool shown_until(Presenter& presenter, const std::vector<kit::Rgb>& page, const 
 }
 
 TEST(WaylandPresent, TheChosenPathShowsThePictureAndItsChanges) {
+  // Under /tmp rather than TMPDIR: a short path, as the compositor's socket in it must be.
   char pattern[] = "/tmp/vortelix-wayland-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path runtime = pattern;

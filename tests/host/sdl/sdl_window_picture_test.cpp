@@ -268,8 +268,8 @@ struct Run {
 class WindowPicture : public ::testing::TestWithParam<Run> {};
 
 TEST_P(WindowPicture, EveryPresentShowsTheVisualPageOrTheHiddenPageTheNextCopyShows) {
-  char pattern[] = "/tmp/vortelix-window-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string pattern = (std::filesystem::temp_directory_path() / "vortelix-window-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path folder = pattern;
   e2e::XServer x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started (scripts/deps installs it)";
