@@ -1,5 +1,6 @@
 #include "host/window_conf.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,6 +143,11 @@ bool save_window_conf(const std::string& path, const WindowPlacement& placement)
   // A window.conf the player made a link stays one: the save goes to the
   // file it names. A link another user made is replaced like a file.
   const std::string target = kit::follow_owned_links(path);
+  // Only a regular file (or a link that stays unfollowed) is ever replaced:
+  // a window.conf that leads to a device, a FIFO or a folder, as a link to
+  // /dev/null made to keep nothing would, is left as it is.
+  struct stat there {};
+  if (lstat(target.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) return false;
   std::error_code ignored;
   fs::create_directories(fs::path(target).parent_path(), ignored);
   std::string temp = target + ".XXXXXX";

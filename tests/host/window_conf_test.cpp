@@ -159,6 +159,21 @@ TEST_F(WindowConfFile, OnlyASmallRegularFileIsRead) {
   }
 }
 
+// A link to what is no file (a FIFO here; /dev/null alike) is never
+// written through: the save leaves it, and the file of that name, alone.
+TEST_F(WindowConfFile, ALinkToWhatIsNoFileIsNeverWrittenThrough) {
+  const fs::path fifo = root_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path link = root_ / "window.conf";
+  fs::create_symlink(fifo, link);
+  EXPECT_FALSE(save_window_conf(link.string(), {{30, 40, 800, 600}, true, {}}));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(root_)) entries += entry.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 2);
+}
+
 TEST_F(WindowConfFile, ThePlayersLinkStaysALink) {
   fs::create_directories(root_ / "dotfiles");
   const fs::path target = root_ / "dotfiles" / "vortelix.conf";
