@@ -108,9 +108,16 @@ class XSession {
     const std::string out = output_of({"xdotool", "getactivewindow"});
     return out.substr(0, out.find('\n'));
   }
+  // The window the X server sends the keys to.
+  std::string focused_window() {
+    const std::string out = output_of({"xdotool", "getwindowfocus"});
+    return out.substr(0, out.find('\n'));
+  }
+  // Once the server gives `window` the keys, whatever is pressed next comes
+  // to it after its news of the focus.
   bool activate(const std::string& window) {
     output_of({"xdotool", "windowactivate", window});
-    return wait_for([&] { return active_window() == window; });
+    return wait_for([&] { return active_window() == window && focused_window() == window; });
   }
 
   // A key or chord ("ctrl+F10", "p") held for a human length, to the window
