@@ -200,10 +200,15 @@ class XSession {
     started_.erase(std::remove(started_.begin(), started_.end(), pid), started_.end());
   }
 
+  // A client that does not end at SIGTERM (openbox once sat on one under
+  // load) is killed, so that a session never outlives its test.
   static void end(pid_t pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    if (!wait_for([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(10))) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
   }
 
   XServer server_;
