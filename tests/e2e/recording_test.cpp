@@ -11,9 +11,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "e2e.h"
+#include "window_picture.h"
 #include "xsession.h"
 
 namespace {
@@ -84,11 +84,8 @@ void play_by_hand(const TempDir& dir, e2e::XSession& x, const std::function<bool
     const size_t size = trace().size();
     return [&trace, size] { return trace().size() > size + 300; };
   };
-  auto still = [&] {
-    const std::string before = trace();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return trace() == before;
-  };
+  // The game's pause box shows in the window.
+  auto still = [&] { return e2e::shows_one_line_box(e2e::middle_column(x, x.window_named("VORTELIX"))); };
   if (!find_window()) *failed = "the window never showed";
   if (!step("the menu", [&] { return trace().find("# mode") != std::string::npos; })) return;
   if (!answer("New Game", [&] { x.press("Return"); }, [&] { return count_of(trace(), "# wall") == 1; })) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e.h"
+#include "window_picture.h"
 #include "xsession.h"
 
 namespace {
@@ -34,19 +35,23 @@ long last_refresh(const std::string& frames) {
   return lines.empty() ? -1 : std::stol(lines.back());
 }
 
-// True once `count` has not changed for `quiet`: the game stands still.
-bool comes_to_rest(const std::function<long()>& count, milliseconds quiet = milliseconds(300)) {
-  long seen = count();
-  auto since = std::chrono::steady_clock::now();
-  return e2e::wait_for([&] {
-    const long now = count();
-    if (now != seen) {
-      seen = now;
-      since = std::chrono::steady_clock::now();
-    }
-    return std::chrono::steady_clock::now() - since >= quiet;
-  });
+// The window's geometry as xdotool reports it: "X Y WIDTH HEIGHT".
+std::string geometry_of(XSession& x, const std::string& window) {
+  const std::string shell = x.output_of({"xdotool", "getwindowgeometry", "--shell", window});
+  auto value = [&shell](const std::string& name) {
+    const size_t at = shell.find(name + "=");
+    if (at == std::string::npos) return std::string("?");
+    const size_t from = at + name.size() + 1;
+    return shell.substr(from, shell.find('\n', from) - from);
+  };
+  return value("X") + " " + value("Y") + " " + value("WIDTH") + " " + value("HEIGHT");
 }
+
+// Nothing shows what a game standing still would have done meanwhile:
+// it is given the time of ten refreshes, in which one that moved on would
+// have drawn at least six frames.
+constexpr milliseconds kAway(150);
+constexpr int kStirs = 15;
 
 class Window : public ::testing::Test {
  protected:
@@ -90,6 +95,24 @@ class Window : public ::testing::Test {
     return false;
   }
 
+  // The host stands the game still: its window shows the paused picture.
+  // The freeze may come in a poll in the middle of a frame, which the game
+  // then finishes before its next wait holds: microseconds, where reading
+  // the picture back takes milliseconds.
+  bool stands_still(const std::string& window) {
+    return e2e::wait_for([&] { return e2e::shows_paused_picture(e2e::middle_column(*x_, window)); });
+  }
+
+  // The time away, the pointer wandering over the window: every move wakes
+  // the host, and a host that let the game go on while it stands still
+  // would let it take a step.
+  void stir(const std::string& window) {
+    for (int move = 0; move < kStirs; ++move) {
+      x_->output_of({"xdotool", "mousemove", "--window", window, std::to_string(100 + 40 * move), "300"});
+      std::this_thread::sleep_for(kAway / kStirs);
+    }
+  }
+
   // Another window takes the focus.
   std::string look_away() {
     x_->start({"xmessage", "-name", "elsewhere", "-title", "elsewhere", "elsewhere"});
@@ -109,11 +132,10 @@ TEST_F(Window, FocusElsewhereMidPlayStopsTheGameUntilAKeyBackInTheWindow) {
   const e2e::Result r = run_window([&](const std::string& window) {
     ASSERT_TRUE(start_playing());
     ASSERT_FALSE(look_away().empty());
-    ASSERT_TRUE(comes_to_rest([&] { return count_frames(trace()); }));
+    ASSERT_TRUE(stands_still(window));
     away = count_frames(trace());
-    std::this_thread::sleep_for(milliseconds(1000));
+    stir(window);
     ASSERT_TRUE(x_->activate(window));
-    std::this_thread::sleep_for(milliseconds(300));
     returned = count_frames(trace());
     // P would pause the game: the key that goes on must not reach it.
     x_->press("p");
@@ -129,14 +151,16 @@ TEST_F(Window, FocusElsewhereMidPlayStopsTheGameUntilAKeyBackInTheWindow) {
 // At the menu the balls move every refresh, so the refreshes shown tell how
 // much emulated time passed.
 TEST_F(Window, MinimisedTheMenuStandsStillAndAClickGoesOnAtTheNextRefresh) {
-  long before = -1, after = -1;
+  long gone = -1, before = -1, after = -1;
   const e2e::Result r = run_window([&](const std::string& window) {
     ASSERT_TRUE(e2e::wait_for([&] { return last_refresh(frames()) > 50; }));
     x_->output_of({"xdotool", "windowminimize", window});
-    ASSERT_TRUE(comes_to_rest([&] { return last_refresh(frames()); }));
-    before = last_refresh(frames());
-    std::this_thread::sleep_for(milliseconds(1000));
+    ASSERT_TRUE(e2e::wait_for([&] { return e2e::middle_column(*x_, window).empty(); }));
+    gone = last_refresh(frames());
+    std::this_thread::sleep_for(kAway);
     ASSERT_TRUE(x_->activate(window));
+    // Back, it stands until the click.
+    before = last_refresh(frames());
     ASSERT_TRUE(x_->click_in(window));
     ASSERT_TRUE(e2e::wait_for([&] { return last_refresh(frames()) > before + 10; }));
     const std::vector<std::string> lines = lines_in(frames());
@@ -148,9 +172,11 @@ TEST_F(Window, MinimisedTheMenuStandsStillAndAClickGoesOnAtTheNextRefresh) {
     }
   });
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_GT(before, 50);
+  EXPECT_GT(gone, 50);
+  // The game hears of the window going as it goes, within a refresh or so.
+  EXPECT_LE(before, gone + 3) << "emulated time ran on while the window was minimised";
   EXPECT_GT(after, before);
-  EXPECT_LE(after, before + 3) << "emulated time ran on while the window was minimised";
+  EXPECT_LE(after, before + 3) << "the click did not go on at the next refresh";
 }
 
 TEST_F(Window, TheMouseLetGoInPlayStopsTheGameUntilAClick) {
@@ -159,9 +185,9 @@ TEST_F(Window, TheMouseLetGoInPlayStopsTheGameUntilAClick) {
   const e2e::Result r = run_window([&](const std::string& window) {
     ASSERT_TRUE(start_playing());
     x_->press("ctrl+F10");
-    ASSERT_TRUE(comes_to_rest([&] { return count_frames(trace()); }));
+    ASSERT_TRUE(stands_still(window));
     released = count_frames(trace());
-    std::this_thread::sleep_for(milliseconds(700));
+    stir(window);
     EXPECT_EQ(count_frames(trace()), released);
     ASSERT_TRUE(x_->click_in(window));
     resumed = e2e::wait_for([&] { return count_frames(trace()) >= released + 20; });
@@ -191,14 +217,21 @@ TEST_F(Window, TheWindowsChordsNeverReachTheGameModifiersIncluded) {
   long paused = -1, after_chords = -1;
   bool resumed = false;
   const e2e::Result r = run_window(
-      [&](const std::string&) {
+      [&](const std::string& window) {
+        // Each change of fullscreen shows that the game has handled the
+        // keys up to the chord that made it.
+        auto fullscreen = [&](bool full) {
+          return e2e::wait_for([&] { return (geometry_of(*x_, window) == "0 0 1024 768") == full; });
+        };
         ASSERT_TRUE(start_playing());
         x_->press("p");
-        ASSERT_TRUE(comes_to_rest([&] { return count_frames(trace()); }));
+        ASSERT_TRUE(e2e::wait_for([&] { return e2e::shows_one_line_box(e2e::middle_column(*x_, window)); }));
         paused = count_frames(trace());
         x_->press("ctrl+F10");
         x_->press("alt+Return");
+        ASSERT_TRUE(fullscreen(true));
         x_->press("alt+Return");
+        ASSERT_TRUE(fullscreen(false));
         for (const char* modifier : {"Control_L", "Alt_L"}) {
           const char* key = std::string(modifier) == "Alt_L" ? "KP_Enter" : "F10";
           x_->output_of({"xdotool", "keydown", modifier});
@@ -209,9 +242,14 @@ TEST_F(Window, TheWindowsChordsNeverReachTheGameModifiersIncluded) {
           std::this_thread::sleep_for(e2e::kKeyHeld);
           x_->output_of({"xdotool", "keyup", key});
         }
+        ASSERT_TRUE(fullscreen(true));
         x_->press("F11");
+        ASSERT_TRUE(fullscreen(false));
         x_->press("F11");
-        std::this_thread::sleep_for(milliseconds(500));
+        ASSERT_TRUE(fullscreen(true));
+        // The last key's release came after the change it made: the few
+        // refreshes in which a game it had woken would have drawn a frame.
+        std::this_thread::sleep_for(milliseconds(50));
         after_chords = count_frames(trace());
         x_->press("space");
         resumed = e2e::wait_for([&] { return count_frames(trace()) > paused; });
@@ -221,18 +259,6 @@ TEST_F(Window, TheWindowsChordsNeverReachTheGameModifiersIncluded) {
   EXPECT_GT(paused, 0);
   EXPECT_EQ(after_chords, paused) << "a chord ended the game's pause";
   EXPECT_TRUE(resumed);
-}
-
-// The window's geometry as xdotool reports it: "X Y WIDTH HEIGHT".
-std::string geometry_of(XSession& x, const std::string& window) {
-  const std::string shell = x.output_of({"xdotool", "getwindowgeometry", "--shell", window});
-  auto value = [&shell](const std::string& name) {
-    const size_t at = shell.find(name + "=");
-    if (at == std::string::npos) return std::string("?");
-    const size_t from = at + name.size() + 1;
-    return shell.substr(from, shell.find('\n', from) - from);
-  };
-  return value("X") + " " + value("Y") + " " + value("WIDTH") + " " + value("HEIGHT");
 }
 
 // Where the window manager leaves it, once it stops moving.

@@ -108,9 +108,16 @@ class XSession {
     const std::string out = output_of({"xdotool", "getactivewindow"});
     return out.substr(0, out.find('\n'));
   }
+  // The window the X server sends the keys to.
+  std::string focused_window() {
+    const std::string out = output_of({"xdotool", "getwindowfocus"});
+    return out.substr(0, out.find('\n'));
+  }
+  // Once the server gives `window` the keys, whatever is pressed next comes
+  // to it after its news of the focus.
   bool activate(const std::string& window) {
     output_of({"xdotool", "windowactivate", window});
-    return wait_for([&] { return active_window() == window; });
+    return wait_for([&] { return active_window() == window && focused_window() == window; });
   }
 
   // A key or chord ("ctrl+F10", "p") held for a human length, to the window
@@ -193,10 +200,15 @@ class XSession {
     started_.erase(std::remove(started_.begin(), started_.end(), pid), started_.end());
   }
 
+  // A client that does not end at SIGTERM (openbox once sat on one under
+  // load) is killed, so that a session never outlives its test.
   static void end(pid_t pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    if (!wait_for([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(10))) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
   }
 
   XServer server_;

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +23,19 @@ namespace host {
 namespace {
 
 constexpr uint8_t kPScan = 25;
+
+int64_t steady_now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Returns once the real clock has moved on a millisecond from `since`:
+// time the window is away, which a clock standing still must not count.
+int64_t real_time_passes(int64_t since) {
+  int64_t now = steady_now_ns();
+  while (now - since < 1'000'000) now = steady_now_ns();
+  return now;
+}
 
 // Only the host's own pumps run here, never a kit wait: while the game
 // stands still a wait would not end.
@@ -43,7 +55,7 @@ TEST_F(SdlPauseTest, AwayTheClockStandsStillAndAKeyBackInTheWindowGoesOnUnseen) 
   window_event(SDL_WINDOWEVENT_FOCUS_LOST);
   ASSERT_TRUE(host_->frozen());
   const int64_t stood = host_->real_ns();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const int64_t back = real_time_passes(steady_now_ns());
   EXPECT_EQ(host_->real_ns(), stood);
 
   window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -53,8 +65,10 @@ TEST_F(SdlPauseTest, AwayTheClockStandsStillAndAKeyBackInTheWindowGoesOnUnseen) 
   EXPECT_FALSE(host_->frozen());
   EXPECT_EQ(fg_kbtest(kPScan), 0);
   key(SDL_KEYUP, SDL_SCANCODE_P);
-  // The time away is not the game's: its clock goes on from where it stood.
-  EXPECT_LT(host_->real_ns() - stood, 20'000'000);
+  // The time away is not the game's: its clock goes on from where it stood,
+  // by no more than the real time since the key that went on.
+  const int64_t gone_on = host_->real_ns() - stood;
+  EXPECT_LE(gone_on, steady_now_ns() - back);
   fg_kbinit(0);
   unsigned char typed = 0, aux = 0;
   fg_intkey(&typed, &aux);
@@ -175,7 +189,7 @@ TEST(SdlPauseOff, FocusLostDoesNotStopTheClock) {
   window->pump();
   EXPECT_FALSE(window->frozen());
   const int64_t before = window->real_ns();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  real_time_passes(steady_now_ns());
   EXPECT_GT(window->real_ns(), before);
   window.reset();
   kit::reset();
