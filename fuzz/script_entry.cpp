@@ -5,6 +5,8 @@
 
 #include "fuzz/entries.h"
 #include "host/script.h"
+#include "host/script_player.h"
+#include "host/script_readers.h"
 #include "kit/host.h"
 
 namespace fuzz {

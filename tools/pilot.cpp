@@ -32,7 +32,7 @@
 #include "game/startup.h"
 #include "game/trace.h"
 #include "host/headless/headless_host.h"
-#include "host/script.h"
+#include "host/script_keys.h"
 #include "host/session.h"
 #include "host/settings.h"
 #include "input/input.h"

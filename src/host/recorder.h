@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/script.h"
+#include "host/script_action.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "scores/table_reads.h"

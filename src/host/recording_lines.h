@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script.h"
+#include "host/script_action.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 

@@ -6,6 +6,8 @@
 #include "host/frame_log.h"
 #include "host/recorder.h"
 #include "host/script.h"
+#include "host/script_player.h"
+#include "host/script_readers.h"
 #include "host/shown_text.h"
 #include "host/signals.h"
 #include "kit/clock.h"

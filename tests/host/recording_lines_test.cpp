@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/script.h"
+#include "host/script_line.h"
 #include "script_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/script.h"
+#include "host/script_readers.h"
 
 namespace script_fixture {
 

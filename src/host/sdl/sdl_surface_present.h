@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/sdl/sdl_present.h"
-#include "host/sdl/sdl_present_paint.h"
+#include "host/present_paint.h"
 
 struct SDL_Surface;
 struct SDL_Rect;

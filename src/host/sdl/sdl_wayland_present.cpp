@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/sdl/sdl_present_paint.h"
+#include "host/present_paint.h"
 #endif
 
 namespace host {

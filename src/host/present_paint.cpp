@@ -1,4 +1,4 @@
-#include "host/sdl/sdl_present_paint.h"
+#include "host/present_paint.h"
 
 #include "host/rect_join.h"
 
