@@ -500,4 +500,4 @@ async function run(env) {
   await drags(env);
 }
 
-module.exports = {run, Phone, drags, everywhere, composing, mouseLock, gamepad, taps};
+module.exports = {run, Phone, kBox, kPaddle, kNameEntry, drags, everywhere, composing, mouseLock, gamepad, taps};

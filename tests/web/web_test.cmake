@@ -14,6 +14,7 @@ find_program(VORTELIX_CHROMIUM chromium PATHS /usr/lib/chromium NO_DEFAULT_PATH)
 if(NOT VORTELIX_CHROMIUM)
   find_program(VORTELIX_CHROMIUM chromium)
 endif()
+find_program(VORTELIX_FIREFOX firefox-esr)
 
 set(WEB_TEST_SKIPPED "")
 if(VORTELIX_SANITIZE)
@@ -41,4 +42,19 @@ else()
              COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_BINARY_DIR} ${VORTELIX_CHROMIUM} --part ${part})
     set_tests_properties(web.page.${part} PROPERTIES FIXTURES_REQUIRED web.page TIMEOUT 900)
   endforeach()
+endif()
+
+# The page's main path once more in Firefox, driven by puppeteer-core on the
+# page web.build built.
+set(FIREFOX_TEST_SKIPPED "${WEB_TEST_SKIPPED}")
+if(NOT FIREFOX_TEST_SKIPPED AND NOT VORTELIX_FIREFOX)
+  set(FIREFOX_TEST_SKIPPED "no firefox-esr (scripts/web-deps --test installs it)")
+endif()
+if(FIREFOX_TEST_SKIPPED)
+  add_test(NAME web.firefox COMMAND sh -c "echo 'skipped: ${FIREFOX_TEST_SKIPPED}'; exit 77")
+  set_tests_properties(web.firefox PROPERTIES SKIP_RETURN_CODE 77)
+else()
+  add_test(NAME web.firefox
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run ${CMAKE_BINARY_DIR} ${VORTELIX_CHROMIUM} --firefox ${VORTELIX_FIREFOX})
+  set_tests_properties(web.firefox PROPERTIES FIXTURES_REQUIRED web.page SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()
