@@ -16,11 +16,12 @@
 // sdl_mouse the pointer, sdl_pacing when to look, sleep and present,
 // sdl_present the picture, sdl_pause the game's clock and its standing
 // still, sdl_gamepads and sdl_audio their devices; the host starts SDL,
-// switches on each event and hands it to its part. Every change of the keyboard focus goes
-// through on_window_active() and on_window_inactive(), and every reason to
-// stand still through pause_event() (host/pause.h): while the game stands
-// still its clock does not move, the sound is held, the game is told of no
-// input, and the window shows the picture dimmed with the host's notice.
+// switches on each event and hands it to its part. Every change of the
+// keyboard focus goes through on_window_active() and on_window_inactive(),
+// and every reason to stand still through pause_event() (host/pause.h):
+// while the game stands still its clock does not move, the sound is held,
+// the game is told of no input, and the window shows the picture dimmed
+// with the host's notice.
 //
 // Nothing outside src/host/sdl sees SDL: this header only names its types.
 #pragma once
