@@ -11,32 +11,30 @@
 //   ...run the game; closing the window ends it with kit::QuitRequested...
 //   window.reset();                       // before main returns
 //
-// Its parts each keep one job: sdl_hotkeys the host's own keys, sdl_mouse
-// the pointer, sdl_present the picture, sdl_gamepads and sdl_audio their
-// devices; the host starts SDL, opens the window, pumps and sleeps, and
-// hands each event to its part. Every change of the keyboard focus goes
-// through on_window_active() and on_window_inactive(), and every reason to
-// stand still through pause_event() (host/pause.h): while the game stands
-// still its clock does not move, the sound is held, the game is told of no
-// input, and the window shows the picture dimmed with the host's notice.
+// Its parts each keep one job: sdl_window the window's place, fullscreen
+// and title, sdl_keyboard the keys and text (sdl_hotkeys the host's own),
+// sdl_mouse the pointer, sdl_pacing when to look, sleep and present,
+// sdl_present the picture, sdl_pause the game's clock and its standing
+// still, sdl_gamepads and sdl_audio their devices; the host starts SDL,
+// switches on each event and hands it to its part. Every change of the
+// keyboard focus goes through on_window_active() and on_window_inactive(),
+// and every reason to stand still through pause_event() (host/pause.h):
+// while the game stands still its clock does not move, the sound is held,
+// the game is told of no input, and the window shows the picture dimmed
+// with the host's notice.
 //
 // Nothing outside src/host/sdl sees SDL: this header only names its types.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "host/geometry.h"
 #include "host/pause.h"
-#include "host/present_pace.h"
 #include "host/settings.h"
-#include "host/sdl/sdl_hotkeys.h"
-#include "host/visual_page.h"
-#include "host/window_conf.h"
+#include "host/sdl/sdl_keyboard.h"
+#include "host/sdl/sdl_pause.h"
+#include "host/sdl/sdl_window.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 
@@ -45,11 +43,11 @@ union SDL_Event;
 
 namespace host {
 
-class DisplayWait;
 class Presenter;
 class SdlAudio;
 class SdlGamepads;
 class SdlMouse;
+class SdlPacing;
 
 struct SdlOptions {
   Scale scale = Scale::sharp;
@@ -101,93 +99,50 @@ class SdlHost : public kit::Host {
   bool mouse_captured() const;
   // Gamepads connected now.
   int gamepads() const;
-  SDL_Window* window() const { return window_; }
+  SDL_Window* window() const { return window_->get(); }
   // Pictures sent to the screen so far, whole or in part, and when the
   // latest was (real_ns()).
   int64_t presents() const;
   int64_t presented_ns() const { return presented_ns_; }
   // Whether the game stands still for the window's sake.
-  bool frozen() const { return pause_.frozen; }
+  bool frozen() const { return pause_.frozen(); }
 
  private:
   SdlHost(const SdlOptions& options, int64_t start_ns);
   bool create(std::string* error);
   void on_refresh();
-  // Shows what changed of the visual page, or the hidden page it waits to
-  // copy, unless this refresh was shown.
+  // Presents the picture when it is due, unless the game stands still.
   void present_if_due();
-  // The game waits for the retrace before a copy, and its picture may be
-  // shown already.
-  bool ahead_due() const;
   // Sleeps until the game's clock reaches t_ns, or until events came in
   // and were handled when `until_event`.
   void wait_for(int64_t t_ns, bool until_event);
   void handle_queued();
   void handle(const SDL_Event& event);
   void handle_window_event(const SDL_Event& event);
+  void handle_key_down(const SDL_Event& event);
   // The window got or lost the keyboard focus: the one way in for both.
   void on_window_active();
   void on_window_inactive();
   // Every reason to stand still or go on comes through here.
   void pause_event(PauseEvent event);
   void go_on();
-  void handle_frozen_key(const SDL_Event& event);
   void show_paused();
-  bool shown() const;
-  void tell_game(const KeyChanges& changes);
-  void place_window(const std::string& placement_file);
-  void fit_to_frame();
-  void remember_placement();
-  void handle_key_down(const SDL_Event& event);
-  void handle_key_up(const SDL_Event& event);
-  void handle_text(const char* text);
   void toggle_fullscreen();
   void take_screenshots();
-  void restore_title_when_due();
 
   SdlOptions options_;
   bool sdl_started_ = false;
-  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<SdlPacing> pacing_;
   std::unique_ptr<SdlMouse> mouse_;
   // Null without sound.
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<SdlGamepads> gamepads_;
-  Hotkeys hotkeys_;
+  SdlKeyboard keyboard_;
   kit::RefreshHandle refreshing_;
-
-  PauseState pause_;
-  // The emulated clock is the steady clock less clock_offset_ns_; while the
-  // game stands still it reads frozen_at_ns_ instead (-1: running). Both are
-  // read by the sound thread too.
-  std::atomic<int64_t> clock_offset_ns_;
-  std::atomic<int64_t> frozen_at_ns_{-1};
-  // The picture shown while the game stands still.
-  std::vector<kit::Rgb> paused_picture_;
-  // The text of a key the host took follows it: it is not the game's either.
-  bool drop_text_ = false;
-  // The window's area when last not fullscreen.
-  WindowPlacement placement_;
-  // The placement the window opened with, until it is fitted with the frame.
-  std::optional<WindowPlacement> unfitted_;
-  // When the title that tells of a screenshot gives way again (steady_ns());
-  // 0 while the title is the game's.
-  int64_t title_until_ns_ = 0;
-
-  // The picture shown, and what changed in it at the latest present.
-  VisualPage page_;
-  std::vector<Rect> changed_;
-  bool presented_this_refresh_ = false;
+  SdlPause pause_;
   int64_t presented_ns_ = 0;
-  PresentPace pace_;
-  // Null where the display is neither X11 nor Wayland: SDL is asked to wait then.
-  std::unique_ptr<DisplayWait> display_;
-  // On the steady clock: when the display was last asked for its events,
-  // when SDL last looked at everything it watches (the display, gamepads
-  // plugged in), and when a sleep last ended.
-  int64_t display_asked_ns_ = 0;
-  int64_t sdl_pumped_ns_ = 0;
-  int64_t slept_ns_ = 0;
 };
 
 }  // namespace host

@@ -25,41 +25,6 @@
 namespace host {
 namespace {
 
-TEST_F(SdlHostTest, KeyPressReachesTheHeldKeysAndTheBiosBuffer) {
-  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
-  EXPECT_EQ(typed(), 72);
-  EXPECT_EQ(typed(), 0);
-  key(SDL_KEYUP, SDL_SCANCODE_UP);
-
-  fg_kbinit(1);
-  key(SDL_KEYDOWN, SDL_SCANCODE_KP_8, KMOD_NUM);
-  EXPECT_EQ(fg_kbtest(72), 1);
-  key(SDL_KEYUP, SDL_SCANCODE_KP_8, KMOD_NUM);
-  EXPECT_EQ(fg_kbtest(72), 0);
-  EXPECT_EQ(fg_kbtest(0), 0);
-}
-
-TEST_F(SdlHostTest, HeldControlKeysRepeatTheirKeystroke) {
-  key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
-  key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, KMOD_NONE, true);
-  key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, KMOD_NONE, true);
-  EXPECT_EQ(typed(), 8 * 256);
-  EXPECT_EQ(typed(), 8 * 256);
-  EXPECT_EQ(typed(), 8 * 256);
-  EXPECT_EQ(typed(), 0);
-}
-
-TEST_F(SdlHostTest, TextInputIsTypedAsCharacters) {
-  key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
-  key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LSHIFT);
-  text("A");
-  // Only plain ASCII reaches the buffer.
-  text("\xc3\xa9~");
-  EXPECT_EQ(typed(), 'A' * 256);
-  EXPECT_EQ(typed(), '~' * 256);
-  EXPECT_EQ(typed(), 0);
-}
-
 TEST_F(SdlHostTest, F11AndAltEnterToggleFullscreenWithoutReachingTheGame) {
   fg_kbinit(1);
   EXPECT_FALSE(host_->fullscreen());
@@ -251,39 +216,6 @@ TEST_F(SdlHostTest, QuitEventRequestsQuit) {
   e.type = SDL_QUIT;
   push(e);
   EXPECT_TRUE(kit::quit_requested());
-}
-
-TEST_F(SdlHostTest, SleepsUntilTheRealClockReachesTheDeadline) {
-  int64_t start = host_->real_ns();
-  host_->sleep_until_ns(start + 30000000);
-  EXPECT_GE(host_->real_ns(), start + 30000000);
-}
-
-// The retrace wait's sleep to the end of the retrace is left out: the
-// game's clock runs ahead of the real one there. Tried a few times, as a
-// stalled machine may pass the retrace's end before the port is read.
-TEST_F(SdlHostTest, TheRetraceEndIsNotSleptToButTheNextRefreshStartIs) {
-  bool ahead = false;
-  for (int attempt = 0; attempt < 50 && !ahead; ++attempt) {
-    const int64_t r = kit::current_refresh() + 2;
-    kit::wait_until_ns(kit::refresh_start_ns(r));
-    EXPECT_GE(host_->real_ns(), kit::refresh_start_ns(r));
-    const uint8_t first = inportb(0x3DA);
-    // A loaded machine may wake the test after the retrace (the first tenth
-    // of the refresh) is over: that attempt tells nothing.
-    const int64_t retrace_end = kit::refresh_start_ns(r) + (kit::refresh_start_ns(r + 1) - kit::refresh_start_ns(r)) / 10;
-    if (first != 0x08 && host_->real_ns() >= retrace_end) continue;
-    EXPECT_EQ(first, 0x08);
-    EXPECT_EQ(inportb(0x3DA), 0x00);
-    const int64_t game_clock = kit::now_ns();
-    ahead = host_->real_ns() < game_clock;
-    // A millisecond before the next refresh, then its start: slept to,
-    // however near.
-    kit::wait_until_ns(kit::refresh_start_ns(r + 1) - 1000000);
-    kit::wait_until_ns(kit::refresh_start_ns(r + 1));
-    EXPECT_GE(host_->real_ns(), kit::refresh_start_ns(r + 1));
-  }
-  EXPECT_TRUE(ahead);
 }
 
 TEST(SdlHostSmoke, ShowsTheVisualPageLetterboxed) {
