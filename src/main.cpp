@@ -19,11 +19,11 @@
 #include "host/settings.h"
 #include "host/shot_folder.h"
 #include "host/signals.h"
-#include "host/shown_text.h"
 #include "host/usage.h"
 #include "host/window_conf.h"
 #include "kit/clock.h"
 #include "kit/host.h"
+#include "kit/plain_text.h"
 #include "kit/video.h"
 #ifdef VORTELIX_HAVE_SDL
 #include "host/sdl/sdl_display_loss.h"
@@ -88,7 +88,7 @@ int with_outputs(host::Session& session, int status) {
   session.finish(&failures);
   std::string trace_error;
   if (!trace_close(&trace_error)) failures.push_back(trace_error);
-  for (const std::string& failure : failures) std::fprintf(stderr, "vortelix: %s\n", host::shown(failure).c_str());
+  for (const std::string& failure : failures) std::fprintf(stderr, "vortelix: %s\n", kit::plain_text(failure).c_str());
   return failures.empty() ? status : 3;
 }
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   if (!session.start(settings, &error)) return fail(error);
   running_session = &session;
   if (!settings.trace.empty() && !trace_open(settings.trace.c_str()))
-    return fail("cannot write the trace file " + host::shown(settings.trace));
+    return fail("cannot write the trace file " + kit::plain_text(settings.trace));
 
   locate_files(settings.scores);
   std::atexit(close_host);

@@ -1,6 +1,6 @@
 #include "host/frame_log.h"
-#include "host/shown_text.h"
 #include "kit/host.h"
+#include "kit/plain_text.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -31,7 +31,7 @@ bool FrameLog::open(const std::string& path, std::string* error) {
   close();
   file_ = std::fopen(path.c_str(), "w");
   if (file_ == nullptr) {
-    *error = shown(path) + ": cannot create the frames log (" + std::strerror(errno) + ")";
+    *error = kit::plain_text(path) + ": cannot create the frames log (" + std::strerror(errno) + ")";
     return false;
   }
   path_ = path;

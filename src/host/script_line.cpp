@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/recording_lines.h"
-#include "host/shown_text.h"
+#include "kit/plain_text.h"
 
 namespace host {
 namespace {
@@ -79,7 +79,7 @@ bool parse_action(const Words& words, ScriptMode mode, Action* action, std::stri
   const std::string& verb = words[1];
   const size_t args = words.size() - 2;
   if (mode == ScriptMode::watch && !is_recording_verb(verb)) {
-    *problem = "a recording holds no \"" + shown(verb) + "\" lines: this file is not a recording to watch";
+    *problem = "a recording holds no \"" + kit::plain_text(verb) + "\" lines: this file is not a recording to watch";
     return false;
   }
   if (is_recorded_verb(verb)) return parse_recorded_action(words.all(), action, problem);
@@ -90,7 +90,7 @@ bool parse_action(const Words& words, ScriptMode mode, Action* action, std::stri
       return false;
     }
     if (!find_key(words[2], &action->key)) {
-      *problem = "unknown key name \"" + shown(words[2]) + "\"";
+      *problem = "unknown key name \"" + kit::plain_text(words[2]) + "\"";
       return false;
     }
     return true;
@@ -154,7 +154,7 @@ bool parse_action(const Words& words, ScriptMode mode, Action* action, std::stri
     }
     return true;
   }
-  *problem = "unknown action \"" + shown(verb) + "\"; the actions are key, down, up, type, mouse, button, shot and quit";
+  *problem = "unknown action \"" + kit::plain_text(verb) + "\"; the actions are key, down, up, type, mouse, button, shot and quit";
   return false;
 }
 
@@ -179,13 +179,13 @@ bool parse_line(std::string line, ScriptMode mode, int64_t* previous, RecordedSe
   std::string refresh_word = words[0];
   std::optional<uint64_t> wait;
   if (!split_position(&refresh_word, &wait)) {
-    *problem = "the wait after '@' must be a whole number, not \"" + shown(words[0]) + "\"";
+    *problem = "the wait after '@' must be a whole number, not \"" + kit::plain_text(words[0]) + "\"";
     return false;
   }
   long long refresh = 0;
   if (refresh_word.empty() || refresh_word[0] == '-' ||
       !parse_whole(refresh_word, 0, std::numeric_limits<int64_t>::max() / 16, &refresh)) {
-    *problem = "the refresh must be a non-negative whole number, not \"" + shown(words[0]) + "\"";
+    *problem = "the refresh must be a non-negative whole number, not \"" + kit::plain_text(words[0]) + "\"";
     return false;
   }
   if (refresh < *previous) {

@@ -8,11 +8,11 @@
 #include "host/script.h"
 #include "host/script_player.h"
 #include "host/script_readers.h"
-#include "host/shown_text.h"
 #include "host/signals.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/mouse.h"
+#include "kit/plain_text.h"
 #include "kit/random.h"
 #include "kit/speaker.h"
 #include "kit/video.h"
@@ -82,7 +82,7 @@ bool Session::start(const Settings& settings, std::string* error) {
   if (!settings.record.empty()) {
     recorder_ = std::make_unique<Recorder>();
     if (!recorder_->open(settings.record, setup, error)) return false;
-    unfinished_recording_ = std::make_unique<UnfinishedOutput>(shown(settings.record) + ": the recording");
+    unfinished_recording_ = std::make_unique<UnfinishedOutput>(kit::plain_text(settings.record) + ": the recording");
   }
 
   kit::reset();
@@ -125,11 +125,11 @@ bool Session::start(const Settings& settings, std::string* error) {
   }
   if (!settings.wav.empty()) {
     if (!kit::start_wav(settings.wav.c_str())) {
-      *error = shown(settings.wav) + ": cannot create the WAV file";
+      *error = kit::plain_text(settings.wav) + ": cannot create the WAV file";
       return false;
     }
     recording_ = true;
-    unfinished_wav_ = std::make_unique<UnfinishedOutput>(shown(settings.wav) + ": the WAV file");
+    unfinished_wav_ = std::make_unique<UnfinishedOutput>(kit::plain_text(settings.wav) + ": the WAV file");
   }
   return true;
 }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "host/shown_text.h"
 #include "kit/clock.h"
+#include "kit/plain_text.h"
 
 namespace host {
 namespace {
@@ -22,10 +22,10 @@ bool parse_unsigned(const std::string& text, unsigned long long limit, unsigned 
   return true;
 }
 
-// The value comes back in the message as shown(), so that a stray escape
+// The value comes back in the message as kit::plain_text(), so that a stray escape
 // byte in the environment reaches the terminal as text.
 bool fail(std::string* error, const char* name, const std::string& value, const char* wanted) {
-  *error = std::string(name) + " must be " + wanted + ", not \"" + shown(value) + "\"";
+  *error = std::string(name) + " must be " + wanted + ", not \"" + kit::plain_text(value) + "\"";
   return false;
 }
 

@@ -12,17 +12,17 @@
 #include <ctime>
 
 #include "host/png.h"
-#include "host/shot_folder.h"
-#include "host/shown_text.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_display_loss.h"
 #include "host/sdl/sdl_gamepads.h"
 #include "host/sdl/sdl_mouse.h"
 #include "host/sdl/sdl_pacing.h"
 #include "host/sdl/sdl_present.h"
+#include "host/shot_folder.h"
 #include "kit/clock.h"
 #include "kit/host.h"
 #include "kit/keyboard.h"
+#include "kit/plain_text.h"
 
 namespace host {
 
@@ -336,7 +336,7 @@ void SdlHost::take_screenshots() {
   std::string error;
   const std::string& folder = options_.shot_folder;
   if (!make_shot_folder(folder)) {
-    error = host::shown(folder) + ": cannot make the folder";
+    error = kit::plain_text(folder) + ": cannot make the folder";
   } else {
     save_screenshots(folder, std::time(nullptr), &written, &error);
   }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "host/geometry.h"
-#include "host/shown_text.h"
+#include "kit/plain_text.h"
 #include "kit/video.h"
 
 namespace host {
@@ -120,7 +120,7 @@ void SdlWindow::keep_placement() {
 }
 
 void SdlWindow::tell_of_shots(const std::vector<std::string>& written, int64_t now_ns) {
-  const std::string told = written.empty() ? "no screenshot" : "saved " + host::shown(file_name_of(written.front()));
+  const std::string told = written.empty() ? "no screenshot" : "saved " + kit::plain_text(file_name_of(written.front()));
   const std::string title = std::string(kTitle) + " - " + told;
   SDL_SetWindowTitle(window_, title.c_str());
   title_until_ns_ = now_ns + kShotTitleNs;
