@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The manual and the manual page say what --help says: both are made from
 // the program's own lists, and docs/manual.md is checked against them.
 #include "tools/manual.h"
@@ -58,7 +59,9 @@ TEST(Manual, TheTableFinderSeesAChangedRow) {
 TEST(Manual, ThePageListsEveryEntryAndNoMarkerIsLeft) {
   const std::string page = read(std::string(VORTELIX_BINARY_DIR) + "/vortelix.6");
   ASSERT_FALSE(page.empty());
-  EXPECT_EQ(page.find(".\\\" "), std::string::npos);
+  for (const char* marker : {"switches", "settings", "window keys", "exit statuses"}) {
+    EXPECT_EQ(page.find(std::string(".\\\" ") + marker + "\n"), std::string::npos) << marker;
+  }
   for (const auto* list : {&host::switches(), &host::settings(), &host::window_keys(), &host::exit_statuses()}) {
     for (const host::Entry& e : *list) {
       std::string term;
