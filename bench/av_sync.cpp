@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture against sound as the player meets them, measured from outside the
 // game: the window's pixels are polled through the X server, and the sound
 // server's null sink is recorded through its monitor by parec, every chunk

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Picture against sound in the window, measured from outside the game on a
 # private X server (Xvfb with openbox) and a private sound server (PulseAudio
 # with a 48 kHz mono null sink), by bench_av_sync. Prints one line:

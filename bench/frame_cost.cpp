@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The work of one play frame without its retrace waits, to be counted by
 // callgrind. A wall is set up as a demonstration starts it, then `frames`
 // frames run the play loop's steps between its waits: the autopilot, motion,

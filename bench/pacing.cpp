@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pacing of the emulated refresh in a window: the game runs at its main
 // menu on the window host, and at the start of every emulated refresh the
 // real time is noted twice: by a listener that runs before the host's (when

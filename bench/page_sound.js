@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's sound latency as the browser reports it: the page is loaded in
 // Chromium (headless, its sound going to the sound server PULSE_SERVER
 // names), a key starts its sound, and once that runs the page's figures are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page's sound latency (bench/page_sound.js) with Chromium playing into a
 # private sound server's null sink. Needs the page and its test driver built
 # (ctest -R web.page).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How soon a sound leaves the program: the game runs in a window with its
 // sound device, and the device's callback is wrapped so that the moment the
 // first loud sample is handed to SDL is noted on the host's clock. The

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sourced by the bench scripts: start_sound_server FOLDER starts a private
 # PulseAudio server with a 48 kHz mono null sink "vortelix_bench", its
 # socket in FOLDER, and exports PULSE_SERVER; its process id is in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window host costs while the main menu's balls bounce: the kit set
 // up like the game (mode 19, four pages, a full-screen picture), four 7 x 7
 // balls moved 2 pixels a frame on the hidden page and copied to the visual

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The least an X11 program showing motion at the game's refresh rate costs
 // on this machine: the bench's floor for the window's CPU rows. It does only
 // what any such program must do each refresh: sleep to the refresh's start

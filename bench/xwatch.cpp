@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's window as the X server sees it, for scripts/bench: when its
 // pictures arrive (the X DAMAGE extension), and how long after an input sent
 // through the server (XTEST) the window's pixels show its effect. Times are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bodies of the fuzz targets, shared by the libFuzzer programs and by
 // the ordinary tests that replay the committed corpora. Each takes any bytes,
 // hands them to one reader of outside input, and aborts when the reader

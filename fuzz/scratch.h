@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private directory for the files the targets write, made at first use
 // and removed at exit.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install` puts under the prefix: the game, its data files, a
 # desktop entry with its icon, the manual page, and the type of recordings
 # with the hidden entry that opens them: a double-click on a .vxrec file

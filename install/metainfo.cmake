@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # write_metainfo(FILE DOCS_URL): the AppStream entry, with the README's two
 # screenshots from DOCS_URL, or none when it is empty. Needs VORTELIX_APP_ID
 # and PROJECT_VERSION.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program: reads the settings, chooses the host (a window, or none), and
 // runs the game on it. A quit request from the host or a signal ends the
 // game through its normal exit path with status 0; status 3 tells that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lower layers of the source tree include only what lies below them, so
 // that the fatal-error exit, the kit, the display and the high-score table
 // never reach up into the game: a table of each folder and the folders its

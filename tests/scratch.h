@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scratch files for tests: a fresh folder under the temporary folder
 // (TMPDIR when it is set), unique to the test, so that suites run at once
 // never meet, and removed with everything in it at the end.

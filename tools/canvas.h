@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A 320 x 200 picture of colour values 0-15 held in memory, with the few
 // drawing primitives the data tool needs and the pixel-run encoding the game
 // reads its pictures in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's four speaker effects and the file they are stored in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Steering the paddle after the ball, for the pilots that play whole games
 // headless (the pilot tool and the long-game test). They read the game's
 // state and the mouse without touching either, so a replay of their input

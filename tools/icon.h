@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop icon: a corner of the wall, the ball and the paddle, drawn with
 // the game's own sprites, written as PNG pictures in the standard colours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The manual page and the tables of docs/manual.md, made from the
 // program's own reference (host/usage.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the game's two pictures, writes its sound effects and draws the
 // desktop icon in three sizes (vortelix-32.png, -64 and -128) into the folder
 // given on the command line (the current folder by default).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the manual page from its template and the program's reference:
 //   mkmanual TEMPLATE PAGE
 // and, for docs/manual.md, prints the manual's tables under their headings:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pilot: plays a game headless from the main menu by looking at the
 // game's own state, and writes every input it gave as a script that replays
 // the very same game. It only looks: the mouse is read through a peek that

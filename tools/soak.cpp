@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The soak: plays many headless demonstration games in one process and checks
 // the game's invariants after every frame.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's sprites: the paddle, the ball and the bricks with their dissolve,
 // drawn into a canvas and laid out as the sprite sheet the game cuts them from.
 #pragma once

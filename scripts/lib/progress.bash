@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sourced by scripts/play and scripts/test: a build or a test run shown as
 # one line of progress, its whole output kept in a log.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fatal-error exit, below every module that can meet a fatal error.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signed 16.16 fixed-point numbers: ball positions and velocities move by
 // fractions of a pixel while drawing and collision tests use whole pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text functions over string: repeating, cutting, trimming, widening,
 // changing case, numbers to fixed-width text and back. Positions are 1-based.
 #pragma once

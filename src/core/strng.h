@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's own text type: an owned NUL-terminated buffer with a 16-bit
 // length and value semantics. It is a global class named string; it never
 // meets std::string because nothing here imports namespace std.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Dirty-rectangle refresh: the lists of rectangles that must be wiped off the
 // hidden page (Erase) and copied to the visual page (Dirty). Rectangles are
 // inclusive and always given as (top, left, bottom, right).

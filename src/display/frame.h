@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures in the kit's image format, and the positioned, animated scenes
 // that show them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video mode and the roles of the four pages.
 #pragma once
 

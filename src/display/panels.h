@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bevelled panels, and the stack of screen areas saved on the aux page while
 // windows cover them. Rectangles are inclusive (left, right, top, bottom).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pacing by the display's vertical retrace.
 #pragma once
 

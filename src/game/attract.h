@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The attract mode: four balls bouncing behind and around the main menu, and
 // the autopilot that steers the paddle in the demonstration game.
 #pragma once

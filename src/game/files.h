@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the game's files are. Each data file is read from the current
 // directory, as it always was, then from the folder of the executable (a
 // build folder holds them there), then from the installed data folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's three menus with every entry, and the main loop that starts a
 // game, starts the demonstration after a long idle time, or ends the program.
 #pragma once

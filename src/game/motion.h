@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ball launches and one frame of motion for the paddle and the balls.
 #pragma once
 

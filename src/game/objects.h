@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's shared objects and globals: the balls, the brick wall, the
 // paddle, the players' records, the sprite frames, the dissolve queue, the
 // options and the counters of the current life.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The play loop: one whole game, or one demonstration game, from the first
 // "*** READY! ***" to the last high-score entry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game screen: the full redraw of panels, status lines and wall, the
 // title's colour change, the per-frame drawing of the moving objects and
 // dissolving bricks, and the status text routine.

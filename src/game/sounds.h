@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four sound effects, loaded from "brick4.dat", the priority rule by
 // which one effect may cut off another, and the four tunes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The play trace: a text file (VORTELIX_TRACE) with one line for every frame
 // of the play loop and a line for each turning point of a game, so that a
 // headless run can be checked move by move.

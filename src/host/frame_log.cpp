@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/frame_log.h"
 #include "kit/host.h"
 #include "kit/plain_text.h"

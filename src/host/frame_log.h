@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frames log: one line "R HASH" for every refresh R whose shown picture
 // differs from the one before, HASH being the 64-bit FNV-1a of the picture's
 // R, G, B bytes row by row from the top, in 16 lower-case hex digits. The

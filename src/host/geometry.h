@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 320 x 200 picture lands in the window. A 320 x 200 screen filled
 // a 4:3 monitor, so each pixel is shown 1.2 times as tall as it is wide.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A gamepad's Start and Back buttons as the keys they stand for in play:
 // Start holds P, which pauses, and Back holds Esc, which ends the game. They
 // reach only the held-key table, which only play reads, so in the menus

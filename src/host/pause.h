@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the window host lets emulated time stand still: while the window has
 // no focus, is minimised, or the player let go of the mouse in the middle of
 // a game. A freeze lasts until the player, back in the window, clicks or

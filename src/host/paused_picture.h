@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window shows while the game stands still: the picture it stood
 // at, dimmed, with the host's notice over it. This is the window's alone:
 // it is drawn from the visual page into a picture of its own and never onto

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a software presentation path does at every present, wherever it
 // draws: the changed regions of the page packed into the pixel layout drawn
 // on, enlarged on the CPU into the window's pixels, and the window

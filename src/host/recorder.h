@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a run into a recording as it goes (the format is in
 // host/recording_lines.h): the setup, every input the kit applies at the
 // wait it applies it in, the high-score table's reads, a check value every

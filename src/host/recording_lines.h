@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lines a recording adds to the script format, read and written here:
 //
 //   seed N                 the generator's seed

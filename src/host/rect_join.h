@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rectangles of a picture to send to the screen, joined where that
 // costs no more pixels: each rectangle sent has its own cost, and the parts
 // of a moving object (its trail and its new place) reach neighbouring,

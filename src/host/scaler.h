@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Enlarges the 320 x 200 picture into the window's pixels in software, the
 // whole of it or just the part of the window that a changed region of the
 // page reaches, so that a few moving objects cost a few small rectangles.

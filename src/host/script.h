@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A script or a recording read whole before the run, which finds every bad
 // line before anything has happened; it is read again as it is played, a
 // few lines at a time (host/script_readers.h). The script must be a regular

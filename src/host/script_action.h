@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the lines of a script or a recording ask for: an action at its
 // refresh (and, in a recording, at its wait), and how a recorded run was
 // set up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys a script names, each with what pressing it gives the emulated
 // machine: the PC scan code of the key and the BIOS keystroke it types.
 #pragma once

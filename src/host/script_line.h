@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Timed input for a run: a script file with one action a line, played at the
 // emulated refreshes it names.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays a script into the kit as the run goes: its keys, typing, mouse and
 // buttons fed in at their refresh or recorded wait, its shots written, its
 // quit asked for, and a recording's check values compared with the game's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A script read again as it is played: its actions and the table's reads,
 // each read from the text where the reading of the whole found them, a few
 // lines at a time, so that however long a recording is, only a few of its

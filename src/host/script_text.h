@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text of a script or a recording, read line by line as it is played,
 // so that however long a recording is, only a few of its lines are held at
 // once. The text is read at offsets rather than from one stream, so that

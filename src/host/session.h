@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run of the program as the settings describe it: the kit prepared, the
 // script played, the frames logged, the sound recorded and the run itself
 // recorded. A script that is a recording sets the run up as it was recorded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How one run is set up, read once from the VORTELIX_* environment variables.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where F12 puts its screenshots. An installed copy puts them where the
 // desktop keeps pictures: a VORTELIX folder in the XDG_PICTURES_DIR that
 // $XDG_CONFIG_HOME/user-dirs.dirs names (~/.config/user-dirs.dirs when that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The signals that ask the program to end: SIGINT, SIGTERM and SIGHUP (the
 // terminal went away). Each asks the game to end through its normal exit
 // path, with status 0. One that was ignored when the program started (by

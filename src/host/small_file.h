@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a small settings file that anyone may have put in its place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's reference: its switches, settings, window keys and exit
 // statuses, written once. `vortelix --help` prints it, and the manual page
 // and the manual are made from the same lists (tools/manual.h), so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture a host shows: the visual page in screen colours, brought up
 // to date with just the parts the kit noted as changed.
 //

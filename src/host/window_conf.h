@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's own memory between runs: its size, its place and whether it
 // was fullscreen, in $XDG_CONFIG_HOME/vortelix/window.conf
 // (~/.config/vortelix/window.conf when that is unset). This is the host's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard, mouse and joystick polled into one record. For the menus, mouse
 // and stick movement and the buttons come out as the key codes of the cursor
 // keys, Enter and Esc.

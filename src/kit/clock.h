@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time of the emulated machine: the BIOS clock, delays, the CRT's vertical
 // retrace, and the one timeline on which everything the program sees happens.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files the program reads from start to end: a picture, a set of sound
 // effects. A name may stand for anything, a FIFO nobody writes or a link to
 // a device that never ends, and none of that may hold the program up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fixed order in which a dissolve replaces the pixels of the visual page.
 #pragma once
 

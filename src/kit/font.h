@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kit's 8 x 8 character cells: letters stand in rows 0-6 with row 7 for
 // descenders, in columns 1-5 with the rest as spacing.
 #pragma once

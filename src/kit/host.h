@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Everything a host sees of the kit: the interface it implements (a real
 // clock to follow, or none, and a place to handle window events while the
 // kit waits), the calls through which it feeds in what the player does, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Resets of the kit's modules, called by kit::reset() only, and the input
 // they take, applied by kit::feed() only.
 #pragma once

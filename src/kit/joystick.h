@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated joystick: one stick with two buttons, joystick number 1,
 // which the host connects and disconnects as gamepads come and go.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard: the BIOS keystroke buffer for typed keys, and the kit's own
 // handler that keeps the held state of every key by PC scan code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated mouse driver (positions in screen pixels).
 #pragma once
 

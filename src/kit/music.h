@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music notation of fg_music, turned into what the speaker plays.
 //
 // A tune is read left to right: notes A-G (with '#'), dots, L n (length),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a file a player keeps behind a link (to hold it with other settings,
 // say) really is, so that a save replaces the file the link names and the
 // link stays a link.

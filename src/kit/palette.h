@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screen colours of the emulated adapter's modes.
 #pragma once
 

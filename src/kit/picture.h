@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixel-run pictures: (colour value, pixel count) byte pairs laid in rows
 // of a given width from a start point to the right and then upward.
 #pragma once

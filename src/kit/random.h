@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's one pseudo-random generator: 15-bit values, 0 to 32767.
 #pragma once
 

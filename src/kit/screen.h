@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated display adapter's state and the pixel writes every video
 // module of the kit shares: pages, cursors, colour tables, the count of
 // changes to the visual picture and where it changed.

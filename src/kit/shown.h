@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the visual picture changed, as the kit's drawing notes it for the
 // host (kit/host.h: take_visual_changes), and the screen colours of the
 // current mode and palette.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the speaker plays on the emulated timeline: effects and tunes as
 // sequences of steps on the sound clock, from the moment each began until it
 // ended or was stopped, turned into tones for the synthesizer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker: sound effects that play in the background on the sped-up
 // timer, and tunes in a music notation that play to their end.
 #pragma once

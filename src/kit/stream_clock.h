@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a realtime audio stream stands on the emulated timeline, kept in step
 // with the device that pulls it.
 //

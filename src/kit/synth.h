@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's sound at 48 kHz: square waves through the timer divisor,
 // band-limited so that high notes don't alias, with every edge placed at its
 // exact time on the emulated timeline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video modes, pages and drawing of the emulated display adapter.
 //
 // A page is 320 x 200 pixels, one byte each, holding the current mode's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A 16-bit mono WAV file at the synthesizer's rate, written as its samples
 // come, so that hours of sound need no more memory than a few.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kinds of menu items. The engine sets the colour and puts the text
 // cursor on the item's first cell before Draw; Action answers with a state
 // code: 0 nothing, 1 leave the menu, 2 redraw the item, 3 redraw the menu,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu engine: a vertical list of items on a centred bevelled panel of
 // the 40 x 25 text grid, polled one event at a time by its owner until
 // `done` is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Messages and a one-line input on a centred panel, for the play loop. Each
 // msg_box or msg_input saves the screen under its panel; the msg_clear that
 // must follow puts it back.

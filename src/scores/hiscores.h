@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ten best scores with their players' names, kept in a file the game
 // names (where it finds "scores.dat").
 #pragma once

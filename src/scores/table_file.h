@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file that holds the high-score table, read and written so that no
 // setup of the file or its folder loses what it holds: a link of the
 // player's or root's is followed to the file it names, a file that cannot be

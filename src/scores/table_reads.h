@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seam through which a run's high-score table is recorded and played
 // back. Every read of the table's file goes through it: a recording hears
 // what each read found, and a playback answers each read from its recording

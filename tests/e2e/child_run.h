@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program run headless in a child process of the test, so that a
 // check inside it can watch the game's own state at every refresh or frame
 // (and the run's static state and exit leave the test alone).

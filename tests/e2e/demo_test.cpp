@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu left alone: the demonstration game that starts after about a
 // minute, plays itself silently and ends at the first lost ball or a click.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X server going away under the window game (a logout, a dropped remote
 // session, a restarted server): the program ends at once with a status of
 // its own and its table whole, instead of hanging on the dead connection.

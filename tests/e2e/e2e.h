@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers for the tests that run the built game: a scratch working
 // directory with the data files, the run itself with its environment, and
 // readers for what a run leaves behind (trace, shots, sound, text on screen).

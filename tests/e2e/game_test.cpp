@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Games played through the built program by scripted keys, checked by what
 // the screen shows, what the speaker plays and what the trace tells.
 #include <gtest/gtest.h>

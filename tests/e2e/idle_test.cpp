@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu's idle period and the demonstration it starts, watched at
 // every refresh from inside the running program: the clock and whether the
 // demonstration runs.

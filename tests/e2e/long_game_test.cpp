@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A long two-player game: turns pass only on a lost life; with "Must
 // Juggle Balls" the first lost ball ends the life; and a wall whose last
 // brick is still dissolving when a ball is lost counts as cleared. Getting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Play and the main menu across midnight, where the BIOS clock goes from
 // 1573039 back to 0: an idle period across it waits for input before the
 // demonstration, and a wall's further balls still follow in their time.

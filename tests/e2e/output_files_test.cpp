@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files a run writes for checking it: one that cannot be written is
 // reported at the end, and the game goes on as if it had been.
 #include <gtest/gtest.h>

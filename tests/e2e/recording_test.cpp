@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recordings of real window games: a game played by hand through the X
 // server while it is recorded plays back headless to the same trace, frames
 // log and sound, byte for byte, from the recording alone.

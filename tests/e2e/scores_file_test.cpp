@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The high-score file as the program meets it: two copies of the game
 // playing at once in one folder, a table that is no file at all, and where
 // each kind of copy keeps it.

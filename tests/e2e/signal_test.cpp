@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from outside: a signal goes through the normal exit
 // path, wherever the game is waiting, and leaves every file whole.
 #include <gtest/gtest.h>

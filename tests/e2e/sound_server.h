@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private PulseAudio server for the tests that play the window's sound
 // through a real sound server: a null sink, a socket in a scratch folder,
 // nothing of the machine's own sound set-up touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound server going away under the window game: the game plays on,
 // silent, and ends as usual.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and its failures, as a player starting the program sees them.
 #include <gtest/gtest.h>
 

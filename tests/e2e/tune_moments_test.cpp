@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tunes at their moments: the level tune after a cleared wall, the dead
 // tune after a lost life and the won tune after the last level, each heard
 // whole on the speaker, also when an effect was still sounding (the tune

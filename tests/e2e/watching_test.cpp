@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Watching a recording with --play: a file that holds anything but a
 // recording is refused before the game shows or writes anything, and a
 // recording, whole or cut short by a kill, plays as it was played.

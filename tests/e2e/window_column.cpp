@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // window_column WINDOW: what a window shows down its middle column, read
 // back from the X server named by DISPLAY, as runs of one colour from the
 // top: a line "RRGGBB COUNT" each. Prints nothing and fails when the window

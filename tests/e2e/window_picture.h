@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the game's window shows, read back through the X server: the states
 // a window test waits for are in the picture, and reading it costs no more
 // than the state takes to come.

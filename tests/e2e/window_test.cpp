@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a real window on a desktop of the test's own, driven through
 // the X server: what the window keeps from the game (its own keys, whole
 // chords), and how the game stands still while the window is away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole winning game, the golden replay tests/golden/winning_game played
 // again with pictures and sound: after the twelfth wall the
 // "CONGRATULATIONS!" box stays up while the speaker plays the winning tune

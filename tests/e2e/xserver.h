@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private X server for the tests that run the real window: Xvfb on a
 // display it picks itself (-displayfd), so that test runs side by side never
 // meet on one display.

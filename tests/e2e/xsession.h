@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A desktop of the tests' own: a private X server (xserver.h), openbox as its
 // window manager, and xdotool to press keys, click and move the focus
 // through the X server as a player would. Everything started here is ended

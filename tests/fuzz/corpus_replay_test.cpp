@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every committed seed and every input that once broke a reader goes
 // through its fuzz target's body again, so the ordinary tests (and their
 // sanitizer build) keep them working without libFuzzer.

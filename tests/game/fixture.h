@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A game ready to play in mode 19: pages, the sprite sheet cut into frames,
 // the options at their start values and one player on a full wall.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A script parsed from text, and everything a player would read from it.
 #pragma once
 

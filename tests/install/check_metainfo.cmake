@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DVORTELIX_APP_ID=<id> -DPROJECT_VERSION=<version> -P check_metainfo.cmake
 #
 # Validates the AppStream entry the build installs, and the same entry with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # tests/install/check_package.sh SCRATCH
 #
 # Builds the Debian package with scripts/package, checks it with lintian,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DBUILD_DIR=<build> -DSCRATCH=<scratch folder> -DCONFIGURED_PREFIX=<prefix> -P check_relocation.cmake
 #
 # Installs the build twice, once with --prefix and once staged with DESTDIR,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads back the WAV files the kit writes, checking the header on the way.
 #pragma once
 

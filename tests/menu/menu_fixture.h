@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A 256-colour screen with the four pages, the input set up and the menu
 // module's globals as at start, plus ways to look at cells of a page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table on disk in each setup a player or a packager makes, played as a
 // player without special rights: what the game reads, what it shows after a
 // new high score and what is on disk afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks the desktop icon the build drew: three sizes of one picture in the
 // game's standard colours.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks the data files the build drew against what the game cuts and plays from them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Gamepads, the pause and the offline copy:
 //   - a gamepad (navigator.getGamepads stubbed) connected while the main
 //     menu runs: its D-pad and left stick move the highlight, A acts as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's main path once more in Firefox, driven through WebDriver BiDi
 // by puppeteer-core, in a fresh profile kept on disk:
 //   - the page shows the opening picture, to the pixel the headless game's;

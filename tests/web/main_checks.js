@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's main path against the headless game: with the same seed, clock
 // and input at the same refreshes it must show, to the pixel, what the
 // headless game shoots at those refreshes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the build puts beside the page (src/host/web/web_pack.js): the
 // service worker's cache is named after the files it keeps, so the same
 // build keeps the same cache and a changed one brings a new cache; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How fast the page shows its first picture and how much it transfers, on
 // this machine: the page served by its own server on 127.0.0.1, loaded in
 // headless Chromium with a cold cache (a fresh browser context each run, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's tests share: the headless game's runs and shots, the
 // page's own server, a page driven through its holds, and the results.
 'use strict';

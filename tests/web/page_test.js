@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser page against the headless game, one part at a time, so that
 // the parts run side by side. Each part is a file NAME_checks.js here that
 // exports run(env):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page on a phone, played in real time by touch (Chrome's
 // Input.dispatchTouchEvent) on an 844 x 390 screen at device pixel ratio 2,
 // waiting each time for what the game shows:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page in play as a player has it:
 //   - the canvas shows the picture, enlarged sharp by whole pixels, drawn
 //     through WebGL (this browser's, drawn on the CPU, taken as if on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A game recorded in the page (record=on) as it runs on the real clock:
 //   - the browser's storage holds it as it goes, the key pressed in it;
 //   - headless, it plays back to every check value it holds;

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The page's server (src/host/web/web_serve.py) and scripts/web, on
 loopback, against a folder of stand-in page files:
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pages of one site in one browser, sharing its storage: three tabs open at
 // the main menu; the last opened plays a game to a high score, then the
 // first, opened before that save, plays the same game: its save must go into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page on phone-shaped screens, played by touch (Chrome's
 // Input.dispatchTouchEvent), against the headless game given the mouse
 // actions the touches stand for: a vertical drag in a menu is mouse motion,

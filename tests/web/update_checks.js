@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A new build published where the page is served: the page, kept offline
 // by its service worker after one visit, must be the new build at the next
 // load, and then load and run offline as the new build.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page's server and scripts/web, on loopback: Python is all they need.
 find_program(VORTELIX_PYTHON python3 REQUIRED)
 add_test(NAME web.serve COMMAND ${VORTELIX_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/serve_test.py ${CMAKE_SOURCE_DIR})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host of a run without a window: time moves only when the program waits
 // or polls, so a run with a fixed seed and script repeats exactly.
 #pragma once

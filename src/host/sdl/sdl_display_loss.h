@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Losing the X display under a running game: the user logs out, a remote
 // session drops, the X server restarts. Xlib's own handler for a broken
 // connection calls exit(), and the teardown that exit() runs asks SDL to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Waiting on the display's connection itself: one system call blocks until
 // the display has something to say or a deadline to the nanosecond, and a
 // look at the client library's queue, which costs none, tells whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Gamepads, through SDL's game-controller interface, as the kit's joystick.
 // Any number may be connected and come and go while the game runs; the one
 // connected longest steers. Its A and B buttons are the joystick's first and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host runs on the game's own thread. The game never hands over
 // control: it draws, then waits or polls through the kit, and every such
 // wait and poll calls sleep_until_ns(), sleep_until_event_ns() or pump()

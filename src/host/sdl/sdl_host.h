@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host: shows the emulated screen in a desktop window, feeds the
 // host's keyboard, mouse and gamepads into the kit, plays the speaker, and
 // takes screenshots on F12.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys the window host keeps for itself. Ctrl+F10 lets the pointer go,
 // F11 and Alt+Enter (either Enter) switch fullscreen, F12 takes screenshots;
 // every other key is the game's. A key the host took is swallowed whole:

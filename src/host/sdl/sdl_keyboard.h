@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard's events in the window: which keys and typed text reach the
 // game. The host's own chords (sdl_hotkeys.h) are taken out first, whole,
 // text included; while the game stands still it is told of no key at all,

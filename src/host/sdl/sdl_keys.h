@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the host's keys reach the emulated keyboard: by physical position as
 // PC scan codes for the held-key table, and as BIOS keystrokes for the keys
 // that type no character (characters come from text input, so they follow

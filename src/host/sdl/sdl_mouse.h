@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pointer in the window: whether it is captured, and what it does then.
 //
 // Captured, the pointer is hidden and held in the window, its motion moves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the window host looks at the display, how it sleeps, and when it
 // presents the picture.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's standing still (host/pause.h) and the game's clock that it
 // stops. The emulated clock is the steady clock less an offset; while the
 // game stands still it reads the moment it stopped at instead, and when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the window shows the picture. A presentation path puts the visual page
 // into the window; the host tells it what changed and when the window must
 // be drawn anew, and asks it where the picture lands. Paths are tried in

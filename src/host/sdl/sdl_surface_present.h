@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The software path: the changed regions are enlarged on the CPU straight
 // into the window's surface, and only those rectangles are sent to the
 // screen. The main menu's four moving balls thus cost four small rectangles

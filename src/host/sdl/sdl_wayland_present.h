@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The software path on a Wayland display, without SDL's window surface
 // (which SDL puts on a GL texture and draws whole at every present): the
 // changed regions are enlarged into a picture of the window's size in this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window itself: where it opens, where it was kept, fullscreen, and its
 // title.
 //

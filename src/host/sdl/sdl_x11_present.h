@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The software path on an X11 display, without SDL's window surface: the
 // changed regions are enlarged into an image of the window's size, held in
 // memory shared with the server, and only those rectangles are put. No

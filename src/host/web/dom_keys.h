@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC keyboard as a browser reports keys: by position
 // (KeyboardEvent.code, names that follow the USB key names and so no
 // particular host) for the PC scan codes of the held-key table, and by what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a run in the browser is set up: from the page address's parameters
 // instead of the environment. `seed`, `clock`, `adapter`, `mouse`, `audio`,
 // `scale` and `present` take the values of the VORTELIX_ variables of those

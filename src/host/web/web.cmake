@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The browser page: the game with the browser host, built by emscripten into
 # vortelix.html with its .js, .wasm and .data (the data files). The data tool
 # must run where the build runs, so the data files come from a native build:

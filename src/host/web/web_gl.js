@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture drawn on the graphics card: the 320 x 200 page is a texture,
 // of which each picture uploads only the rows that changed, and the card
 // scales it onto the canvas. Sharp scaling is two steps, as in the window:

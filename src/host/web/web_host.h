@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser host: shows the emulated screen on the page's canvas, feeds the
 // page's keyboard and pointer into the kit, plays the speaker through the
 // page's audio and keeps chosen files of the working directory in the

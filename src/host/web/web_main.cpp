@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program in the browser: the settings come from the page's address, the
 // page is the host, and the game runs on it as in a window. The data files
 // are packed into the page in /vortelix, its working directory, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Puts beside the built page what makes it installable and playable offline,
 // and the files compressed:
 //   - the icons of the data tool (32, 64 and 128 pixels) and from them, by

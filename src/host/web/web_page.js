@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's side of the browser host: the canvas and where the picture
 // lands on it, the keyboard, the mouse, the sound and the stored files.
 // Everything here runs in the browser's turns, while the game waits; it calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pause: while the page is hidden, frozen or without the focus, or the
 // mouse was let go in play, the game's time stands still (see web_host.h), the sound is held and the page
 // dims the picture with a notice of its own. A click, a tap, a key or a

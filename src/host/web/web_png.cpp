@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser has no PNG pictures: a page reads no script, so nothing asks
 // for a shot, and the native build's shots are the ones to compare with.
 #include "host/png.h"

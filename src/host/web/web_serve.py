@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Serves the built page: the page's own files (vortelix*, of the kinds
 below, regular files in the folder itself; the folder is a build tree with
 much else in it), each as the build compressed it (NAME.br, NAME.gz) when

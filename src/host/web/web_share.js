@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recordings shared with the page. One dropped on the page, chosen with its
 // button, or named in its address (#play=URL, of this site only) is watched
 // as the window watches one with --play: the game checks it and refuses one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's service worker: after one visit the page loads and plays with
 // no network. Its files are kept in a cache named after the build, so a new
 // build is fetched whole and the old cache removed. While the server answers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Touch screens. A finger anywhere on the screen but the bar's buttons is the
 // mouse, relative as the captured mouse is: its motion moves the mouse by as
 // many page pixels as it would cross on the picture, so a drag the width of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // For tests of the window host without a display: SDL's offscreen video
 // driver, whose window surface is plain memory, reading it back, and a host
 // on it fed with SDL events as the display would send them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host standing still while the window is away: its clock, what
 // the game is told, and what the window shows meanwhile.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Wayland presentation path in a real compositor: weston, its X11 back
 // end showing its output in a private Xvfb, where the test reads back what
 // the compositor drew. The path is the one chosen on a Wayland display, the

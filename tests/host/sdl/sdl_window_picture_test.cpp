@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture in a real window, read back through the X server after every
 // present and compared with the visual page drawn anew at the window's size:
 // the game under Xvfb and a window manager, in each display mode, at two
