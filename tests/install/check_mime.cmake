@@ -1,17 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DBUILD_DIR=<build> -DPREFIX=<scratch prefix> -P check_mime.cmake
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${errors}")
-endif()
-
-set(failures "")
-macro(fail text)
-  string(APPEND failures "  ${text}\n")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/scratch_install.cmake)
 
 set(apps ${PREFIX}/share/applications)
 foreach(entry vortelix.desktop vortelix-play.desktop)
