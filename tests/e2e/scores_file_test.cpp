@@ -351,12 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"NamedOutright",
               [](Copies& c, std::string* cwd, std::vector<std::string>* env) {
                 c.data("build");
-                c.folder("shared");
-                env->push_back("VORTELIX_SCORES=" + c.path("shared/vortelix.scores"));
+                c.folder("games");
+                env->push_back("VORTELIX_SCORES=" + c.path("games/vortelix.scores"));
                 *cwd = "play";
                 return c.program("build");
               },
-              "shared/vortelix.scores"}),
+              "games/vortelix.scores"}),
     [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.what); });
 
 struct FailedSave {

@@ -76,7 +76,7 @@ void put(const std::string& path, const std::string& bytes, mode_t mode) {
 
 // A folder anyone may write, as a shared one is, and one beside it for what
 // links planted there point to.
-class SharedFolder : public ::testing::Test {
+class CommonFolder : public ::testing::Test {
  public:
   void SetUp() override {
     // Under /tmp rather than TMPDIR: a folder every user can reach, which TMPDIR need not be.
@@ -84,14 +84,14 @@ class SharedFolder : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
     chmod(root_.c_str(), 0755);
-    for (const char* d : {"/shared", "/other"}) {
+    for (const char* d : {"/common", "/other"}) {
       mkdir((root_ + d).c_str(), 0777);
       chmod((root_ + d).c_str(), 0777);
     }
     put(victim(), "the victim's own", 0666);
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string shared(const std::string& name) const { return root_ + "/shared/" + name; }
+  std::string common(const std::string& name) const { return root_ + "/common/" + name; }
   std::string victim() const { return root_ + "/other/victim"; }
 
   std::string root_;
@@ -99,19 +99,19 @@ class SharedFolder : public ::testing::Test {
 
 struct Planted {
   const char* name;
-  // Makes shot.png in the shared folder; false when it cannot be made here.
-  std::function<bool(const SharedFolder&, const std::string& path)> plant;
+  // Makes shot.png in the common folder; false when it cannot be made here.
+  std::function<bool(const CommonFolder&, const std::string& path)> plant;
 };
 
 void PrintTo(const Planted& p, std::ostream* os) { *os << p.name; }
 
-class NoShotThroughIt : public SharedFolder, public ::testing::WithParamInterface<Planted> {};
+class NoShotThroughIt : public CommonFolder, public ::testing::WithParamInterface<Planted> {};
 
 // A shot never writes to what is there: a file, a link to one, a link to
 // where a file would be made, a device or a pipe are each left as they were
 // and the shot is an error naming the path.
 TEST_P(NoShotThroughIt, TheShotIsAnErrorAndWhatIsThereStaysAsItWas) {
-  const std::string path = shared("shot.png");
+  const std::string path = common("shot.png");
   if (!GetParam().plant(*this, path)) GTEST_SKIP() << "cannot be made here (mknod needs root)";
   struct stat before;
   ASSERT_EQ(lstat(path.c_str(), &before), 0);
@@ -135,20 +135,20 @@ TEST_P(NoShotThroughIt, TheShotIsAnErrorAndWhatIsThereStaysAsItWas) {
 }
 
 const Planted kPlanted[] = {
-    {"file", [](const SharedFolder&, const std::string& path) { put(path, "mine", 0666); return true; }},
+    {"file", [](const CommonFolder&, const std::string& path) { put(path, "mine", 0666); return true; }},
     {"link_to_a_file",
-     [](const SharedFolder& f, const std::string& path) { return symlink(f.victim().c_str(), path.c_str()) == 0; }},
+     [](const CommonFolder& f, const std::string& path) { return symlink(f.victim().c_str(), path.c_str()) == 0; }},
     {"link_to_where_a_file_would_be",
-     [](const SharedFolder& f, const std::string& path) {
+     [](const CommonFolder& f, const std::string& path) {
        return symlink((f.root_ + "/other/new.png").c_str(), path.c_str()) == 0;
      }},
     {"link_to_a_device",
-     [](const SharedFolder&, const std::string& path) { return symlink("/dev/full", path.c_str()) == 0; }},
+     [](const CommonFolder&, const std::string& path) { return symlink("/dev/full", path.c_str()) == 0; }},
     {"device",
-     [](const SharedFolder&, const std::string& path) {
+     [](const CommonFolder&, const std::string& path) {
        return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
      }},
-    {"pipe", [](const SharedFolder&, const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }},
+    {"pipe", [](const CommonFolder&, const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Planted, NoShotThroughIt, ::testing::ValuesIn(kPlanted),
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Planted, NoShotThroughIt, ::testing::ValuesIn(kPlanted)
 
 // A write that fails half-way (here at a file size limit, as on a full
 // disk) removes the file the shot created, and only that.
-TEST_F(SharedFolder, AFailedWriteRemovesOnlyTheFileTheShotMade) {
-  put(shared("before.png"), "mine", 0666);
+TEST_F(CommonFolder, AFailedWriteRemovesOnlyTheFileTheShotMade) {
+  put(common("before.png"), "mine", 0666);
   const int found = as_player([&] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit small = {100, RLIM_INFINITY};
@@ -165,12 +165,12 @@ TEST_F(SharedFolder, AFailedWriteRemovesOnlyTheFileTheShotMade) {
     std::vector<kit::Rgb> noise(256 * 256);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = {uint8_t(i * 7), uint8_t(i * 13), uint8_t(i >> 3)};
     std::string message;
-    if (host::write_png(shared("new.png"), noise.data(), 256, 256, &message)) return 1;
-    return message.rfind(shared("new.png") + ": cannot write the picture (", 0) == 0 ? 0 : 2;
+    if (host::write_png(common("new.png"), noise.data(), 256, 256, &message)) return 1;
+    return message.rfind(common("new.png") + ": cannot write the picture (", 0) == 0 ? 0 : 2;
   });
   EXPECT_EQ(found, 0) << "1: written, 2: another message, 3: no file size limit";
-  EXPECT_FALSE(std::filesystem::exists(shared("new.png")));
-  EXPECT_EQ(contents(shared("before.png")), "mine");
+  EXPECT_FALSE(std::filesystem::exists(common("new.png")));
+  EXPECT_EQ(contents(common("before.png")), "mine");
 }
 
 TEST(Png, PicturesReadBackPixelForPixel) {
