@@ -8,8 +8,9 @@
 namespace kit {
 
 std::FILE* open_data_file(const char* name, size_t max_bytes) {
-  // Without O_NONBLOCK, opening a FIFO waits for a writer.
-  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer; O_NOCTTY keeps a
+  // terminal named there from becoming the program's.
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > max_bytes) {
