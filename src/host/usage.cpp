@@ -73,7 +73,7 @@ const std::vector<Entry>& exit_statuses() {
       {"1", "", "a text was built with the free store exhausted, or would be longer than 32767 characters"},
       {"2", "", "a bad setting or script, named on standard error"},
       {"3", "",
-       "an otherwise normal end when an output file (a screenshot, `VORTELIX_FRAMES`, `VORTELIX_WAV`, "
+       "an otherwise normal end when an output file (a script's `shot`, `VORTELIX_FRAMES`, `VORTELIX_WAV`, "
        "`VORTELIX_TRACE` or `VORTELIX_RECORD`) could not be written or finished (its name and the reason on "
        "standard error)"},
       {"4", "", "the window's display went away under the game (the X server ended, the session was closed)"},
