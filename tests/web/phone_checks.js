@@ -90,16 +90,20 @@ const kPaddle = `
     }
   }
   return null;`;
-// In the page: whether a message box stands in the middle of the playfield
-// (light grey down the blank column at the left of its text), as true or
-// null: `arg` says which is looked for.
-const kBox = `
+// In the page: whether column `x` is light grey from row `top` down to
+// `bottom`, as true or null: `arg` says which is looked for.
+function greyColumn(x, top, bottom) {
+  return `
   let grey = 0;
-  for (let y = 90; y < 110; ++y) {
-    const i = 4 * (y * 320 + 100);
+  for (let y = ${top}; y < ${bottom}; ++y) {
+    const i = 4 * (y * 320 + ${x});
     if (pixels[i] === 170 && pixels[i + 1] === 170 && pixels[i + 2] === 170) ++grey;
   }
-  return (grey === 20) === arg ? true : null;`;
+  return (grey === ${bottom - top}) === arg ? true : null;`;
+}
+// Whether a message box stands in the middle of the playfield: the blank
+// column at the left of its text.
+const kBox = greyColumn(100, 90, 110);
 
 // Taps until the box is gone: a tap while the game still plays its tune, or
 // in the moment the box waits before it takes a press, is not an answer.
@@ -428,16 +432,9 @@ async function gamepad(env) {
   }
 }
 
-// In the page: whether the high-score table stands (light grey down the
-// blank column at the right of its wide panel, where the playfield is black
-// in play), as true or null: `arg` says which is looked for.
-const kTable = `
-  let grey = 0;
-  for (let y = 50; y < 150; ++y) {
-    const i = 4 * (y * 320 + 284);
-    if (pixels[i] === 170 && pixels[i + 1] === 170 && pixels[i + 2] === 170) ++grey;
-  }
-  return (grey === 100) === arg ? true : null;`;
+// Whether the high-score table stands: the blank column at the right of its
+// wide panel, where the playfield is black in play.
+const kTable = greyColumn(284, 50, 150);
 
 // In a menu a tap chooses the entry it lands on ("High Scores" opens the
 // table), a tap beside the entries does nothing, and a second finger, as in
